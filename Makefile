@@ -1,0 +1,47 @@
+# Plenwick: build, run and test. Every target installs missing Debian packages first.
+BUILD    ?= build
+JOBS     ?= $(shell nproc)
+PREFIX   ?= /usr/local
+CMAKE_GEN = -G Ninja
+
+.PHONY: all deps build run test bench fuzz test-asan install clean
+
+all: build
+
+deps:
+	@./tools/setup-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/plenwick
+
+test: build
+	./tools/run-tests.sh $(BUILD) $(JOBS)
+
+bench: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target benches
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+
+fuzz:
+	@WITH_FUZZ=1 ./tools/setup-deps.sh
+	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DPLENWICK_FUZZ=ON -DPLENWICK_TESTS=OFF -DPLENWICK_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+
+test-asan:
+	@WITH_FUZZ=1 ./tools/setup-deps.sh
+	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_COMPILER=clang++ -DPLENWICK_SANITIZE=ON -DPLENWICK_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	./tools/run-tests.sh build-asan $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) build-fuzz build-asan

@@ -1,0 +1,95 @@
+#include "app/Batch.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "doc/PlenwickDoc.h"
+#include "doc/Settings.h"
+#include "platform/TestSeam.h"
+#include "res/Commands.h"
+
+namespace {
+const wchar_t* const kExportMap = L"--export-map";
+
+struct BatchOptions {
+    CString input;
+    CString output;
+    std::optional<CString> chipSet;
+    int countDirection = 0;
+};
+
+std::optional<BatchOptions> parse(const std::vector<CString>& args)
+{
+    BatchOptions options;
+    bool haveFiles = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::wstring& arg = args[i].Str();
+        const bool hasValue = i + 1 < args.size();
+        if (arg == kExportMap && i + 2 < args.size() && !haveFiles) {
+            options.input = args[i + 1];
+            options.output = args[i + 2];
+            haveFiles = true;
+            i += 2;
+        } else if (arg == L"--chip-set" && hasValue && !options.chipSet) {
+            options.chipSet = args[++i];
+        } else if (arg == L"--count-direction" && hasValue) {
+            const std::wstring& value = args[++i].Str();
+            if (value == L"vertical")
+                options.countDirection = 0;
+            else if (value == L"horizontal")
+                options.countDirection = 1;
+            else
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!haveFiles)
+        return std::nullopt;
+    return options;
+}
+
+// Message boxes become lines on standard error, and any of them fails the run.
+class StderrResponder : public ModalResponder {
+public:
+    bool failed = false;
+    void OnMessageBox(const CString& text, const CString&) override
+    {
+        std::fprintf(stderr, "Error: %s\n", text.ToUtf8().c_str());
+        failed = true;
+    }
+};
+
+const char* const kUsage =
+    "usage: plenwick --export-map IN OUT [--chip-set BMP] [--count-direction vertical|horizontal]\n"
+    "  Opens IN (.pwm, .txt or .bmp) as the Open command would and saves OUT\n"
+    "  (.pwm, .txt or .bmp) as Save As would. BMP is opened as the chip set first.\n";
+}  // namespace
+
+bool IsBatchCommandLine(const std::vector<CString>& args)
+{
+    for (const CString& arg : args)
+        if (arg.Str().rfind(L"--", 0) == 0)
+            return true;
+    return false;
+}
+
+int RunBatch(const std::vector<CString>& args)
+{
+    std::optional<BatchOptions> options = parse(args);
+    if (!options) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    RegisterPlenwickResources();
+    StderrResponder responder;
+    SetModalResponder(&responder);
+
+    CPlenwickDoc doc;
+    g_countDirection = options->countDirection;
+    const bool done = (!options->chipSet || doc.OpenPartsImage(*options->chipSet)) &&
+                      !responder.failed && doc.OpenByExtension(options->input) && !responder.failed &&
+                      doc.OnSaveDocument(options->output);
+    SetModalResponder(nullptr);
+    return done && !responder.failed ? 0 : 1;
+}

@@ -1,0 +1,40 @@
+#include "app/MainFrame.h"
+
+#include "res/Ids.h"
+
+int CMainFrame::OnCreate()
+{
+    if (CFrameWnd::OnCreate() != 0)
+        return -1;
+    if (!m_wndToolBar.Create(this, IDR_MAINFRAME, L"mainToolBar"))
+        return -1;
+    m_wndToolBar.SetHeight(24);
+    if (!m_wndToolsBar.Create(this, IDR_TOOLS, L"toolsToolBar"))
+        return -1;
+    m_wndToolsBar.SetHeight(24);
+    static constexpr UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4))
+        return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndToolBar);
+    DockControlBar(&m_wndToolsBar);
+    return 0;
+}
+
+void CMainFrame::OnViewTools()
+{
+    ShowControlBar(&m_wndToolsBar, !m_wndToolsBar.IsVisible(), FALSE);
+}
+
+void CMainFrame::OnUpdateViewTools(CCmdUI* ui)
+{
+    ui->SetCheck(m_wndToolsBar.IsVisible() ? 1 : 0);
+}
+
+bool CMainFrame::OnOwnCommand(UINT id, CCmdUI* ui)
+{
+    static constexpr CommandEntry table[] = {
+        OnCommand<&CMainFrame::OnViewTools, &CMainFrame::OnUpdateViewTools>(ID_VIEW_TOOLS),
+    };
+    return DispatchCommand(table, id, ui) || CFrameWnd::OnOwnCommand(id, ui);
+}

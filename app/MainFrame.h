@@ -1,0 +1,17 @@
+#pragma once
+// The main window: menus, the main and tools toolbars and the status bar around the view.
+#include "platform/Frame.h"
+
+class CMainFrame : public CFrameWnd {
+public:
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndToolBar;
+    CToolBar m_wndToolsBar;
+
+    void OnViewTools();
+    void OnUpdateViewTools(CCmdUI* ui);
+
+protected:
+    int OnCreate() override;
+    bool OnOwnCommand(UINT id, CCmdUI* ui) override;
+};

@@ -1,0 +1,47 @@
+#include "app/PlenwickApp.h"
+
+#include "app/MainFrame.h"
+#include "doc/PlenwickDoc.h"
+#include "res/Commands.h"
+#include "res/Ids.h"
+#include "ui/PlenwickView.h"
+
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
+
+CPlenwickApp::CPlenwickApp(std::vector<CString> args) : m_args(std::move(args)) {}
+
+BOOL CPlenwickApp::InitInstance()
+{
+    RegisterPlenwickResources();
+    if (!CWinApp::InitInstance())
+        return FALSE;
+    SetRegistryKey(L"アプリケーション ウィザードで生成されたローカル アプリケーション");
+    LoadStdProfileSettings(4);
+    AddDocTemplate(CSingleDocTemplate::Make<CPlenwickDoc, CMainFrame, CPlenwickView>(IDR_MAINFRAME));
+
+    // Start with a new map; a file named on the command line opens once the window is up,
+    // so that its messages have a window to belong to.
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo, m_args);
+    CCommandLineInfo newMap;
+    if (!ProcessShellCommand(newMap))
+        return FALSE;
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen)
+        OpenDocumentFile(cmdInfo.m_strFileName);
+    return TRUE;
+}
+
+void CPlenwickApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
+
+bool CPlenwickApp::OnOwnCommand(UINT id, CCmdUI* ui)
+{
+    static constexpr CommandEntry table[] = {
+        OnCommand<&CPlenwickApp::OnAppAbout>(ID_APP_ABOUT),
+    };
+    return DispatchCommand(table, id, ui) || CWinApp::OnOwnCommand(id, ui);
+}

@@ -1,0 +1,25 @@
+// Plenwick: the desktop editor, or batch conversion with --export-map.
+#include <QApplication>
+
+#include "app/Batch.h"
+#include "app/PlenwickApp.h"
+
+int main(int argc, char** argv)
+{
+    std::vector<CString> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(CString::FromUtf8(argv[i]));
+
+    if (IsBatchCommandLine(args)) {
+        // Batch conversion needs no display: its windows stay on the offscreen platform.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication qtApp(argc, argv);
+        return RunBatch(args);
+    }
+
+    QApplication qtApp(argc, argv);
+    CPlenwickApp app(args);
+    if (!app.InitInstance())
+        return 1;
+    return app.Run();
+}

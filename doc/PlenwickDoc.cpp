@@ -1,0 +1,175 @@
+#include "doc/PlenwickDoc.h"
+
+#include <algorithm>
+
+#include "doc/Settings.h"
+#include "platform/Dialog.h"
+#include "platform/Frame.h"
+#include "ui/DialogParts.h"
+#include "res/Ids.h"
+
+namespace {
+CPlenwickDoc* g_lastDocument = nullptr;
+
+struct ZoomCommand {
+    UINT id;
+    double zoom;
+};
+constexpr ZoomCommand kZooms[] = {
+    {ID_ZOOM_50, 0.5}, {ID_ZOOM_100, 1.0}, {ID_ZOOM_150, 1.5}, {ID_ZOOM_200, 2.0}};
+
+double zoomOf(UINT id)
+{
+    for (const ZoomCommand& z : kZooms)
+        if (z.id == id)
+            return z.zoom;
+    return 1.0;
+}
+
+MapGrid emptyGrid(int width, int height)
+{
+    return MapGrid(std::size_t(width), std::vector<MapCell>(std::size_t(height)));
+}
+}  // namespace
+
+bool IsValidMapSize(long long width, long long height)
+{
+    return width >= 1 && height >= 1 && width * height <= kMaxMapCells;
+}
+
+CPlenwickDoc* GetActivePlenwickDoc()
+{
+    if (CFrameWnd* frame = AfxGetMainWnd())
+        if (auto* doc = dynamic_cast<CPlenwickDoc*>(frame->GetActiveDocument()))
+            return doc;
+    return g_lastDocument;
+}
+
+CPlenwickDoc::CPlenwickDoc() : m_tool(ID_TOOL_SELECT)
+{
+    m_clip.x = m_clip.y = 0;
+    AllocCells(32, 16);
+    g_lastDocument = this;
+}
+
+CPlenwickDoc::~CPlenwickDoc()
+{
+    // A palette still open at exit goes with the document it belongs to.
+    delete m_pParts;
+    if (g_lastDocument == this)
+        g_lastDocument = nullptr;
+}
+
+BOOL CPlenwickDoc::OnNewDocument()
+{
+    return CDocument::OnNewDocument() ? TRUE : FALSE;
+}
+
+BOOL CPlenwickDoc::OnOpenDocument(const wchar_t* path)
+{
+    return OpenByExtension(path);
+}
+
+void CPlenwickDoc::AllocCells(int width, int height)
+{
+    m_cells = emptyGrid(width, height);
+    m_mapHeight = height;
+    m_mapWidth = width;
+}
+
+void CPlenwickDoc::ResizeMap(int width, int height, int discard)
+{
+    MapGrid grid = emptyGrid(width, height);
+    if (!discard) {
+        const int keepW = std::min(width, m_mapWidth);
+        const int keepH = std::min(height, m_mapHeight);
+        for (int x = 0; x < keepW; ++x) {
+            const std::vector<MapCell>& from = m_cells[std::size_t(x)];
+            std::vector<MapCell>& to = grid[std::size_t(x)];
+            for (int y = 0; y < keepH; ++y)
+                to[std::size_t(y)].chip = from[std::size_t(y)].chip;
+        }
+    }
+    m_cells = std::move(grid);
+    m_mapWidth = width;
+    m_mapHeight = height;
+    // The new grid has no selected cell, so no selection restricts the tools.
+    m_hasSelection = 0;
+}
+
+void CPlenwickDoc::ClearSelection()
+{
+    for (auto& column : m_cells)
+        for (MapCell& cell : column)
+            cell.selected = 0;
+    m_hasSelection = 0;
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CPlenwickDoc::ClearMap()
+{
+    for (auto& column : m_cells)
+        for (MapCell& cell : column)
+            cell.chip = -1;
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CPlenwickDoc::OnZoom(UINT id)
+{
+    m_zoom = zoomOf(id);
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CPlenwickDoc::OnUpdateZoom(CCmdUI* ui)
+{
+    ui->SetRadio(m_zoom == zoomOf(ui->m_nID));
+}
+
+void CPlenwickDoc::OnCountDirection(UINT id)
+{
+    g_countDirection = id == ID_COUNT_VERTICAL ? 0 : 1;
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CPlenwickDoc::OnUpdateCountDirection(CCmdUI* ui)
+{
+    ui->SetRadio(g_countDirection == (ui->m_nID == ID_COUNT_VERTICAL ? 0 : 1));
+}
+
+void CPlenwickDoc::ShowError(const wchar_t* text)
+{
+    MessageBoxW(AfxGetMainWnd(), text, L"Error", MB_OK);
+}
+
+bool CPlenwickDoc::OnOwnCommand(UINT id, CCmdUI* ui)
+{
+    using D = CPlenwickDoc;
+    static constexpr CommandEntry table[] = {
+        OnCommand<&D::OnFileOpen>(ID_FILE_OPEN),
+        OnCommand<&D::OnFileSave>(ID_FILE_SAVE),
+        OnCommand<&D::OnFileSaveAs>(ID_FILE_SAVE_AS),
+        OnCommand<&D::OnNewMap>(ID_FILE_NEW),
+        OnCommand<&D::OnEditMapSize>(ID_EDIT_MAPSIZE),
+        OnCommand<&D::OnEditChipSize>(ID_EDIT_CHIPSIZE),
+        OnCommand<&D::OnZoom, &D::OnUpdateZoom>(ID_ZOOM_50),
+        OnCommand<&D::OnZoom, &D::OnUpdateZoom>(ID_ZOOM_100),
+        OnCommand<&D::OnZoom, &D::OnUpdateZoom>(ID_ZOOM_150),
+        OnCommand<&D::OnZoom, &D::OnUpdateZoom>(ID_ZOOM_200),
+        OnCommand<&D::OnTool, &D::OnUpdateTool>(ID_TOOL_SELECT),
+        OnCommand<&D::OnTool, &D::OnUpdateTool>(ID_TOOL_SELECT_RECT),
+        OnCommand<&D::OnTool, &D::OnUpdateTool>(ID_TOOL_PEN),
+        OnCommand<&D::OnTool, &D::OnUpdateTool>(ID_TOOL_PEN_RECT),
+        OnCommand<&D::OnTool, &D::OnUpdateTool>(ID_TOOL_FILL),
+        OnCommand<&D::OnTool, &D::OnUpdateTool>(ID_TOOL_REPLACE),
+        OnCommand<&D::OnTool, &D::OnUpdateTool>(ID_TOOL_EYEDROPPER),
+        OnCommand<&D::OnTool, &D::OnUpdateTool>(ID_TOOL_MOVE),
+        OnCommand<&D::OnToolDeselect>(ID_TOOL_DESELECT),
+        OnCommand<&D::OnEditCut>(ID_EDIT_CUT),
+        OnCommand<&D::OnEditCopy>(ID_EDIT_COPY),
+        OnCommand<&D::OnEditPaste>(ID_EDIT_PASTE),
+        OnCommand<&D::OnEditUndo, &D::OnUpdateEditUndo>(ID_EDIT_UNDO),
+        OnCommand<&D::OnCountDirection, &D::OnUpdateCountDirection>(ID_COUNT_VERTICAL),
+        OnCommand<&D::OnCountDirection, &D::OnUpdateCountDirection>(ID_COUNT_HORIZONTAL),
+    };
+    return DispatchCommand(table, id, ui) || CDocument::OnOwnCommand(id, ui);
+}

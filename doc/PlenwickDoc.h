@@ -1,0 +1,135 @@
+#pragma once
+// The one document: the map grid and all editing state.
+#include <array>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/Doc.h"
+#include "platform/Types.h"
+
+class CDialogParts;
+
+struct MapCell {
+    int chip = -1;      // -1: empty
+    int selected = 0;   // 1 while marked by a range selection
+};
+
+// Columns of cells, addressed [x][y]; each column its own allocation.
+using MapGrid = std::vector<std::vector<MapCell>>;
+
+// The block buffer: chips with -1 holes, and where it floats over the map.
+struct ClipBlock {
+    std::vector<std::vector<int>> chips;   // [bx][by]; empty when the buffer is empty
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    int floating = 0;
+};
+
+// One undo step: chip numbers (selected flags 0) with the map size.
+struct UndoSnapshot {
+    MapGrid cells;      // empty while the slot is empty
+    int width = 0;
+    int height = 0;
+};
+
+constexpr int kUndoSteps = 8;
+// Largest map: the grid and its eight undo copies (8 bytes a cell) stay in memory.
+constexpr long long kMaxMapCells = 4096LL * 4096LL;
+bool IsValidMapSize(long long width, long long height);
+
+class CPlenwickDoc : public CDocument {
+public:
+    CPlenwickDoc();
+    ~CPlenwickDoc() override;
+
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const wchar_t* path) override;
+    BOOL OnSaveDocument(const wchar_t* path) override;
+
+    // Grid (PlenwickDoc.cpp)
+    void AllocCells(int width, int height);
+    void ResizeMap(int width, int height, int discard);
+    void ClearSelection();
+    void ClearMap();
+    void OnZoom(UINT id);
+    void OnUpdateZoom(CCmdUI* ui);
+    void OnCountDirection(UINT id);
+    void OnUpdateCountDirection(CCmdUI* ui);
+
+    // Tools and pointer input (Tools.cpp)
+    CPoint CellFromPoint(CPoint point);
+    void OnMapLButtonDown(CPoint point);
+    void OnMapLButtonUp(CPoint point);
+    void OnMapRButtonDown(CPoint point);
+    void OnMapMouseMove(CPoint point);
+    void SelectRect(int x1, int y1, int x2, int y2);
+    void PenRect(int x1, int y1, int x2, int y2);
+    void MoveToolPress(int px, int py);
+    void OnTool(UINT id);
+    void OnUpdateTool(CCmdUI* ui);
+    void OnToolDeselect();
+
+    // Fill and replace (Fill.cpp)
+    void FloodFill(int x, int y);
+    void ReplaceChip(int x, int y);
+
+    // Block buffer (Clip.cpp)
+    void AllocBlock(int width, int height);
+    void CutSelection();
+    void CopySelection();
+    void PasteAtCursor();
+    void DropBlock();
+    void LiftSelection();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+
+    // Undo (Undo.cpp)
+    void PushUndo();
+    void OnEditUndo();
+    void OnUpdateEditUndo(CCmdUI* ui);
+
+    // Palette (Parts.cpp)
+    int OpenPartsImage(const wchar_t* path);
+    void OnPartsClosed();
+
+    // Size commands (SizeCommands.cpp)
+    void OnNewMap();
+    void OnEditMapSize();
+    void OnEditChipSize();
+
+    // File commands (io/FileCommands.cpp)
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    int OpenByExtension(const wchar_t* path);
+
+    // A message box with the caption "Error", owned by the main window.
+    void ShowError(const wchar_t* text);
+
+    MapGrid m_cells;
+    ClipBlock m_clip;
+    int m_hasSelection = 0;
+    int m_mapWidth = 0;
+    int m_mapHeight = 0;
+    CDialogParts* m_pParts = nullptr;   // the palette owns itself; see OpenPartsImage
+    double m_zoom = 1.0;
+    UINT m_tool;
+    int m_leftDown = 0;
+    int m_rightDown = 0;
+    CPoint m_anchor;
+    CPoint m_cursor;
+    CPoint m_prevCursor;
+    CString m_path;
+    std::array<UndoSnapshot, kUndoSteps> m_undo;
+    int m_undoCount = 0;
+
+protected:
+    bool OnOwnCommand(UINT id, CCmdUI* ui) override;
+};
+
+// The program's one document: the main frame's active document, or without a frame
+// (batch tools, tests) the most recently constructed one.
+CPlenwickDoc* GetActivePlenwickDoc();

@@ -1,0 +1,22 @@
+#pragma once
+// Drawing settings shared by every window, hit test, export and file of the process,
+// and the numbering of chips on a chip set.
+#include "platform/Types.h"
+
+extern int g_chipWidth;
+extern int g_chipHeight;
+extern int g_gridLineWidth;
+extern int g_framePenWidth;
+extern int g_countDirection;   // 0 down the columns ("縦"), 1 along the rows ("横")
+extern COLORREF g_gridColor;
+extern COLORREF g_secondaryColor;
+extern COLORREF g_primaryColor;
+
+// Puts every setting back to its start value (each run starts from these).
+void ResetDrawingSettings();
+
+int ChipNumber(int column, int row, int columns, int rows);
+CPoint PalettePosFromChip(int chip, int columns, int rows);
+
+// Size on screen of one chip at a zoom: the product cut toward zero.
+inline int ScaledChip(int chipSize, double zoom) { return int(chipSize * zoom); }

@@ -1,0 +1,439 @@
+#include "platform/Frame.h"
+
+#include <map>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "platform/Resources.h"
+
+namespace {
+QString qt(const std::wstring& text) { return QString::fromStdWString(text); }
+
+// The prompt is the part of a command's string before the line break, the tooltip after.
+std::pair<QString, QString> promptAndTip(UINT id)
+{
+    const QString text = qt(LoadString(id));
+    const qsizetype cut = text.indexOf('\n');
+    if (cut < 0)
+        return {text, QString()};
+    return {text.left(cut), text.mid(cut + 1)};
+}
+
+// Shows the state a command-UI handler asks for on an action.
+class ActionCmdUI : public CCmdUI {
+public:
+    ActionCmdUI(UINT id, QAction* action) : CCmdUI(id), m_action(action) {}
+    void Enable(BOOL on) override { CCmdUI::Enable(on); m_action->setEnabled(on != 0); }
+    void SetCheck(int check) override
+    {
+        CCmdUI::SetCheck(check);
+        m_action->setCheckable(true);
+        m_action->setChecked(check != 0);
+    }
+    void SetRadio(BOOL on) override
+    {
+        CCmdUI::SetRadio(on);
+        m_action->setCheckable(true);
+        m_action->setChecked(on != 0);
+    }
+
+private:
+    QAction* m_action;
+};
+
+// Ends the program when the main window closes, palette or not.
+class CloseWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && event->isAccepted())
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Toolbar buttons without a tooltip text show none, rather than the command's text.
+class NoEmptyTips : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto* button = qobject_cast<QToolButton*>(watched);
+            if (button && button->defaultAction() && button->defaultAction()->property("plenwickTip").toString().isEmpty())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+}  // namespace
+
+struct CFrameWnd::Impl {
+    std::map<UINT, QAction*> actions;
+    CToolBar* mainToolbar = nullptr;
+    CStatusBar* statusBar = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* recentPlaceholder = nullptr;
+    std::vector<QAction*> recentActions;
+    bool updatePending = false;
+    NoEmptyTips* tipFilter = nullptr;
+};
+
+bool CControlBar::IsVisible() const { return m_widget && !m_widget->isHidden(); }
+
+BOOL CToolBar::Create(CFrameWnd* frame, UINT id, const wchar_t* objectName)
+{
+    const ToolbarResource* resource = FindToolbar(id);
+    if (!resource || !frame->m_window)
+        return FALSE;
+    auto* bar = new QToolBar(frame->m_window);
+    bar->setObjectName(QString::fromWCharArray(objectName));
+    bar->setWindowTitle(bar->objectName());
+    bar->setMovable(true);
+    bar->setFloatable(true);
+    bar->setAllowedAreas(Qt::AllToolBarAreas);
+    bar->setIconSize(QSize(16, 16));
+    for (UINT command : resource->buttons) {
+        if (command == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* action = frame->MakeAction(command);
+        bar->addAction(action);
+        if (QWidget* button = bar->widgetForAction(action))
+            button->installEventFilter(frame->m_impl->tipFilter);
+    }
+    m_widget = bar;
+    if (!frame->m_impl->mainToolbar)
+        frame->m_impl->mainToolbar = this;
+    return TRUE;
+}
+
+void CToolBar::SetHeight(int height)
+{
+    if (m_widget)
+        m_widget->setMinimumHeight(height);
+}
+
+QWidget* CToolBar::ButtonFor(UINT id) const
+{
+    auto* bar = static_cast<QToolBar*>(m_widget);
+    for (QAction* action : bar->actions())
+        if (action->data().toUInt() == id)
+            return bar->widgetForAction(action);
+    return nullptr;
+}
+
+BOOL CStatusBar::Create(CFrameWnd* frame)
+{
+    if (!frame->m_window)
+        return FALSE;
+    QStatusBar* bar = frame->m_window->statusBar();
+    auto* idle = new QLabel(qt(LoadString(AFX_IDS_IDLEMESSAGE)), bar);
+    idle->setObjectName("idleMessage");
+    bar->addWidget(idle, 1);
+    m_widget = bar;
+    frame->m_impl->statusBar = this;
+    return TRUE;
+}
+
+BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
+{
+    auto* bar = static_cast<QStatusBar*>(m_widget);
+    for (int i = 0; i < count; ++i) {
+        if (ids[i] == ID_SEPARATOR)
+            continue;
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QString("indicator%1").arg(ids[i]));
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance("SCRL") + 8);
+        pane->setAlignment(Qt::AlignCenter);
+        pane->setProperty("plenwickIndicator", ids[i]);
+        bar->addPermanentWidget(pane);
+    }
+    UpdateIndicators();
+    return TRUE;
+}
+
+CString CStatusBar::GetPaneText(int index) const
+{
+    auto labels = m_widget->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    if (index < 0 || index >= labels.size())
+        return CString();
+    return CString(labels[index]->text().toStdWString());
+}
+
+CFrameWnd::CFrameWnd() : m_impl(std::make_unique<Impl>()) {}
+
+CFrameWnd::~CFrameWnd()
+{
+    delete m_window;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT id)
+{
+    m_window = new QMainWindow;
+    m_window->setObjectName("mainFrame");
+    m_window->installEventFilter(new CloseWatcher(m_window));
+    m_impl->tipFilter = new NoEmptyTips(m_window);
+    if (const IconResource* icon = FindIcon(id))
+        m_window->setWindowIcon(QIcon::fromTheme(qt(icon->themeName), QIcon(qt(icon->file))));
+
+    if (const MenuResource* menu = FindMenu(id)) {
+        std::function<void(QMenu*, const std::vector<MenuItem>&)> fill = [&](QMenu* target, const std::vector<MenuItem>& items) {
+            for (const MenuItem& item : items) {
+                if (!item.children.empty()) {
+                    fill(target->addMenu(qt(item.text)), item.children);
+                } else if (item.id == 0) {
+                    target->addSeparator();
+                } else {
+                    QAction* action = MakeAction(item.id);
+                    action->setText(qt(item.text));
+                    target->addAction(action);
+                    if (item.id == ID_FILE_MRU_FILE1) {
+                        m_impl->fileMenu = target;
+                        m_impl->recentPlaceholder = action;
+                    }
+                }
+            }
+            QObject::connect(target, &QMenu::aboutToShow, [this] { UpdateCommandUI(); });
+        };
+        for (const MenuItem& top : menu->menus)
+            fill(m_window->menuBar()->addMenu(qt(top.text)), top.children);
+    }
+    if (const std::vector<Accelerator>* keys = FindAccelerators(id)) {
+        for (const Accelerator& key : *keys) {
+            QAction* action = MakeAction(key.id);
+            QList<QKeySequence> shortcuts = action->shortcuts();
+            shortcuts.append(QKeySequence(qt(key.keys), QKeySequence::PortableText));
+            action->setShortcuts(shortcuts);
+            if (action->associatedObjects().isEmpty() || !m_window->actions().contains(action))
+                m_window->addAction(action);
+        }
+    }
+    AfxGetApp()->m_pMainWnd = this;
+    if (OnCreate() != 0)
+        return FALSE;
+    UpdateRecentFileMenu();
+    OnUpdateFrameTitle();
+    return TRUE;
+}
+
+QAction* CFrameWnd::MakeAction(UINT id)
+{
+    if (auto it = m_impl->actions.find(id); it != m_impl->actions.end())
+        return it->second;
+    auto [prompt, tip] = promptAndTip(id);
+    auto* action = new QAction(m_window);
+    action->setData(id);
+    action->setStatusTip(prompt);
+    action->setToolTip(tip);
+    action->setProperty("plenwickTip", tip);
+    action->setIconVisibleInMenu(false);
+    if (const IconResource* icon = FindIcon(id))
+        action->setIcon(QIcon::fromTheme(qt(icon->themeName), QIcon(qt(icon->file))));
+    if (action->text().isEmpty())
+        action->setText(tip);
+    QObject::connect(action, &QAction::triggered, m_window, [this, id] { ExecuteCommand(id); });
+    m_impl->actions[id] = action;
+    return action;
+}
+
+QAction* CFrameWnd::ActionFor(UINT id) const
+{
+    auto it = m_impl->actions.find(id);
+    return it == m_impl->actions.end() ? nullptr : it->second;
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const
+{
+    return m_pActiveView ? m_pActiveView->GetDocument() : nullptr;
+}
+
+void CFrameWnd::EnableDocking(UINT) {}
+
+void CFrameWnd::DockControlBar(CControlBar* bar)
+{
+    if (auto* toolbar = qobject_cast<QToolBar*>(bar->m_widget))
+        m_window->addToolBar(Qt::TopToolBarArea, toolbar);
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL)
+{
+    if (bar && bar->m_widget)
+        bar->m_widget->setVisible(show != 0);
+    ScheduleCommandUIUpdate();
+}
+
+bool CFrameWnd::OnCmdMsg(UINT id, CCmdUI* ui)
+{
+    if (m_pActiveView && m_pActiveView->OnCmdMsg(id, ui))
+        return true;
+    if (CDocument* doc = GetActiveDocument(); doc && doc->OnCmdMsg(id, ui))
+        return true;
+    if (OnOwnCommand(id, ui))
+        return true;
+    return AfxGetApp() && AfxGetApp()->OnCmdMsg(id, ui);
+}
+
+CCmdUI CFrameWnd::QueryCommandUI(UINT id)
+{
+    CCmdUI probe(id);
+    if (!OnCmdMsg(id, &probe))
+        probe.m_enabled = false;   // no handler anywhere
+    return probe;
+}
+
+void CFrameWnd::ExecuteCommand(UINT id)
+{
+    if (!QueryCommandUI(id).m_enabled)
+        return;
+    OnCmdMsg(id, nullptr);
+    ScheduleCommandUIUpdate();
+}
+
+void CFrameWnd::UpdateCommandUI()
+{
+    m_impl->updatePending = false;
+    for (auto& [id, action] : m_impl->actions) {
+        ActionCmdUI ui(id, action);
+        if (!OnCmdMsg(id, &ui))
+            action->setEnabled(false);
+    }
+    if (m_impl->statusBar)
+        m_impl->statusBar->UpdateIndicators();
+}
+
+void CFrameWnd::ScheduleCommandUIUpdate()
+{
+    if (m_impl->updatePending || !m_window)
+        return;
+    m_impl->updatePending = true;
+    QTimer::singleShot(0, m_window, [this] { UpdateCommandUI(); });
+}
+
+void CFrameWnd::OnUpdateFrameTitle()
+{
+    CDocument* doc = GetActiveDocument();
+    std::wstring app = LoadString(AFX_IDS_APP_TITLE);
+    if (app.empty())
+        app = L"Plenwick";
+    SetWindowText(doc ? (doc->GetTitle().Str() + L" - " + app).c_str() : app.c_str());
+}
+
+void CFrameWnd::SetWindowText(const wchar_t* text)
+{
+    if (m_window)
+        m_window->setWindowTitle(QString::fromWCharArray(text));
+}
+
+BOOL CFrameWnd::ShowWindow(int cmd)
+{
+    if (!m_window)
+        return FALSE;
+    const bool wasVisible = m_window->isVisible();
+    m_window->setVisible(cmd != SW_HIDE);
+    return wasVisible;
+}
+
+CString CFrameWnd::GetWindowText() const
+{
+    return m_window ? CString(m_window->windowTitle().toStdWString()) : CString();
+}
+
+void CFrameWnd::UpdateRecentFileMenu()
+{
+    if (!m_impl->fileMenu || !m_impl->recentPlaceholder)
+        return;
+    for (QAction* action : m_impl->recentActions)
+        delete action;
+    m_impl->recentActions.clear();
+    const std::vector<CString>& files = AfxGetApp()->RecentFiles();
+    m_impl->recentPlaceholder->setVisible(files.empty());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const UINT id = ID_FILE_MRU_FILE1 + UINT(i);
+        auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(QString::fromStdWString(files[i].Str())), m_window);
+        action->setData(id);
+        action->setStatusTip(m_impl->recentPlaceholder->statusTip());
+        QObject::connect(action, &QAction::triggered, m_window, [this, id] { ExecuteCommand(id); });
+        m_impl->fileMenu->insertAction(m_impl->recentPlaceholder, action);
+        m_impl->recentActions.push_back(action);
+    }
+}
+
+bool CFrameWnd::OnOwnCommand(UINT id, CCmdUI* ui)
+{
+    static constexpr CommandEntry table[] = {
+        OnCommand<&CFrameWnd::OnViewToolbar, &CFrameWnd::OnUpdateViewToolbar>(ID_VIEW_TOOLBAR),
+        OnCommand<&CFrameWnd::OnViewStatusBar, &CFrameWnd::OnUpdateViewStatusBar>(ID_VIEW_STATUS_BAR),
+        OnCommand<&CFrameWnd::OnAppExit>(ID_APP_EXIT),
+        OnUpdateCommand<&CFrameWnd::OnUpdatePane>(ID_NEXT_PANE),
+        OnUpdateCommand<&CFrameWnd::OnUpdatePane>(ID_PREV_PANE),
+    };
+    if (DispatchCommand(table, id, ui))
+        return true;
+    if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + 16) {
+        const std::size_t index = id - ID_FILE_MRU_FILE1;
+        const bool present = index < AfxGetApp()->RecentFiles().size();
+        if (ui)
+            ui->Enable(present);
+        else if (present)
+            OnFileMru(id);
+        return true;
+    }
+    return CWnd::OnOwnCommand(id, ui);
+}
+
+void CFrameWnd::OnViewToolbar()
+{
+    if (m_impl->mainToolbar)
+        ShowControlBar(m_impl->mainToolbar, !m_impl->mainToolbar->IsVisible(), FALSE);
+}
+
+void CFrameWnd::OnUpdateViewToolbar(CCmdUI* ui)
+{
+    ui->SetCheck(m_impl->mainToolbar && m_impl->mainToolbar->IsVisible());
+}
+
+void CFrameWnd::OnViewStatusBar()
+{
+    if (m_impl->statusBar)
+        ShowControlBar(m_impl->statusBar, !m_impl->statusBar->IsVisible(), FALSE);
+}
+
+void CFrameWnd::OnUpdateViewStatusBar(CCmdUI* ui)
+{
+    ui->SetCheck(m_impl->statusBar && m_impl->statusBar->IsVisible());
+}
+
+void CFrameWnd::OnAppExit()
+{
+    if (m_window)
+        m_window->close();
+}
+
+void CFrameWnd::OnFileMru(UINT id)
+{
+    const std::vector<CString> files = AfxGetApp()->RecentFiles();
+    const std::size_t index = id - ID_FILE_MRU_FILE1;
+    if (index < files.size())
+        AfxGetApp()->OpenDocumentFile(files[index]);
+}
+
+void CFrameWnd::OnUpdatePane(CCmdUI* ui)
+{
+    ui->Enable(FALSE);   // a single pane: nothing to switch to
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Paths and files.
+#include <string>
+#include <string_view>
+
+#include "platform/CString.h"
+#include "platform/Types.h"
+
+// The last period of the file-name part and what follows, or the terminating zero.
+const wchar_t* PathFindExtensionW(const wchar_t* path);
+BOOL PathFileExistsW(const wchar_t* path);
+int lstrcmpW(const wchar_t* a, const wchar_t* b);
+// The locale's multibyte encoding (UTF-8 on a normal system).
+std::string WideToAnsi(const wchar_t* text);
+CString AnsiToWide(std::string_view bytes);
+
+// Reads a whole file; on failure returns false with a message for the user.
+bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error);
+// Writes a temporary file beside the target and renames it over the target once it is
+// complete, so a failed save leaves the old file as it was.
+bool WriteFileAtomically(const wchar_t* path, std::string_view contents, CString& error);
+// A path relative to the current folder looked up next to another file instead.
+CString PathBesideFile(const wchar_t* relativePath, const wchar_t* file);
+bool PathIsRelativeW(const wchar_t* path);

@@ -1,0 +1,53 @@
+#pragma once
+// The chip palette: a modeless window that owns the chip-set image and the two picks.
+#include "platform/CString.h"
+#include "platform/Dc.h"
+#include "platform/Dialog.h"
+
+class CPlenwickDoc;
+
+class CDialogParts : public CDialog {
+public:
+    // Creates, shows and fits the window. Check IsLoaded(): an unreadable bitmap
+    // leaves the window uncreated.
+    explicit CDialogParts(const wchar_t* imagePath);
+    ~CDialogParts() override;
+
+    bool IsLoaded() const { return m_loaded; }
+    CString GetImagePath() const { return m_imagePath; }
+    int PrimaryChip() const;
+    int SecondaryChip() const;
+
+    CString m_imagePath;
+    CDC m_memDC;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    int m_columns = 1;
+    int m_rows = 1;
+    double m_zoom = 1.0;
+    CPoint m_secondary;
+    CPoint m_primary;
+
+    CPoint CellFromPoint(int x, int y) const;
+    void UpdateScrollRanges();
+    void FitWindowToImage();
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+    void PostNcDestroy() override;
+    bool OnOwnCommand(UINT id, CCmdUI* ui) override;
+    void OnPaint() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnZoom(UINT id);
+    void OnPartsClose();
+
+private:
+    void RepaintNow();
+    void Scroll(int bar, UINT code, UINT pos);
+    bool m_loaded = false;
+};
