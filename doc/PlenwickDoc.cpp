@@ -34,7 +34,13 @@ MapGrid emptyGrid(int width, int height)
 
 bool IsValidMapSize(long long width, long long height)
 {
-    return width >= 1 && height >= 1 && width * height <= kMaxMapCells;
+    return width >= 1 && height >= 1 && width <= kMaxMapSide && height <= kMaxMapSide &&
+           width * height <= kMaxMapCells;
+}
+
+bool IsValidChipSize(long long width, long long height)
+{
+    return width >= 1 && height >= 1 && width <= kMaxChipSize && height <= kMaxChipSize;
 }
 
 CPlenwickDoc* GetActivePlenwickDoc()

@@ -35,9 +35,14 @@ struct UndoSnapshot {
 };
 
 constexpr int kUndoSteps = 8;
-// Largest map: the grid and its eight undo copies (8 bytes a cell) stay in memory.
+// Largest map: the grid and its eight undo copies (8 bytes a cell) stay in memory, and
+// pixel sizes on screen (side × chip × zoom) stay within 32 bits.
 constexpr long long kMaxMapCells = 4096LL * 4096LL;
+constexpr long long kMaxMapSide = 65536;
+constexpr long long kMaxChipSize = 1024;
+// A map the editor can hold: 1 to kMaxMapSide a side and at most kMaxMapCells cells.
 bool IsValidMapSize(long long width, long long height);
+bool IsValidChipSize(long long width, long long height);
 
 class CPlenwickDoc : public CDocument {
 public:

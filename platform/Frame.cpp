@@ -66,6 +66,29 @@ public:
     }
 };
 
+// Command states (and the lock-key panes) are refreshed after input, as on idle.
+class InputWatcher : public QObject {
+public:
+    InputWatcher(CFrameWnd* frame, QObject* parent) : QObject(parent), m_frame(frame) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonRelease:
+        case QEvent::WindowActivate:
+            m_frame->ScheduleCommandUIUpdate();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CFrameWnd* m_frame;
+};
+
 // Toolbar buttons without a tooltip text show none, rather than the command's text.
 class NoEmptyTips : public QObject {
 public:
@@ -189,6 +212,7 @@ BOOL CFrameWnd::LoadFrame(UINT id)
     m_window->setObjectName("mainFrame");
     m_window->installEventFilter(new CloseWatcher(m_window));
     m_impl->tipFilter = new NoEmptyTips(m_window);
+    qApp->installEventFilter(new InputWatcher(this, m_window));
     if (const IconResource* icon = FindIcon(id))
         m_window->setWindowIcon(QIcon::fromTheme(qt(icon->themeName), QIcon(qt(icon->file))));
 

@@ -1,0 +1,89 @@
+// New, the map-size command and the chip-size command.
+#include <climits>
+#include <cwctype>
+#include <new>
+
+#include "doc/DialogMapSize.h"
+#include "doc/PlenwickDoc.h"
+#include "doc/Settings.h"
+#include "platform/Frame.h"
+#include "ui/DialogParts.h"
+
+namespace {
+// Decimal conversion as the fields are read: leading white space, a sign, the digits up
+// to the first other character; no digits gives 0. Saturates instead of overflowing.
+long long fieldValue(const CString& text)
+{
+    const wchar_t* p = text.GetString();
+    while (std::iswspace(wint_t(*p)))
+        ++p;
+    bool negative = false;
+    if (*p == L'+' || *p == L'-')
+        negative = *p++ == L'-';
+    long long value = 0;
+    for (; *p >= L'0' && *p <= L'9'; ++p)
+        value = value > LLONG_MAX / 100 ? LLONG_MAX / 100 : value * 10 + (*p - L'0');
+    return negative ? -value : value;
+}
+
+const wchar_t* const kBadMapSize = L"マップの幅と高さは 1 から 65536 まで、マスの数は 16777216 までです。";
+const wchar_t* const kBadChipSize = L"チップの幅と高さは 1 から 1024 までです。";
+const wchar_t* const kNoMemory = L"メモリが不足しています。";
+
+// Asks for a pair of numbers; false on Cancel.
+bool askSize(int width, int height, long long& w, long long& h)
+{
+    CDialogMapSize dialog(AfxGetMainWnd(), width, height);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    w = fieldValue(dialog.m_strWidth);
+    h = fieldValue(dialog.m_strHeight);
+    return true;
+}
+}  // namespace
+
+void CPlenwickDoc::OnNewMap()
+{
+    long long w = 0, h = 0;
+    if (!askSize(m_mapWidth, m_mapHeight, w, h))
+        return;
+    if (!IsValidMapSize(w, h))
+        return ShowError(kBadMapSize);
+    try {
+        ResizeMap(int(w), int(h), 1);
+    } catch (const std::bad_alloc&) {
+        return ShowError(kNoMemory);
+    }
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CPlenwickDoc::OnEditMapSize()
+{
+    long long w = 0, h = 0;
+    if (!askSize(m_mapWidth, m_mapHeight, w, h))
+        return;
+    if (!IsValidMapSize(w, h))
+        return ShowError(kBadMapSize);
+    try {
+        ResizeMap(int(w), int(h), 0);
+    } catch (const std::bad_alloc&) {
+        return ShowError(kNoMemory);
+    }
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CPlenwickDoc::OnEditChipSize()
+{
+    long long w = 0, h = 0;
+    if (!askSize(g_chipWidth, g_chipHeight, w, h))
+        return;
+    if (!IsValidChipSize(w, h))
+        return ShowError(kBadChipSize);
+    g_chipWidth = int(w);
+    g_chipHeight = int(h);
+    if (m_pParts) {
+        m_pParts->m_columns = m_pParts->m_imageWidth / g_chipWidth;
+        m_pParts->m_rows = m_pParts->m_imageHeight / g_chipHeight;
+    }
+    UpdateAllViews(nullptr, 0, nullptr);
+}
