@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QSettings>
 #include <QTest>
 
 #include "app/MainFrame.h"
@@ -13,10 +14,16 @@
 #include "doc/Settings.h"
 #include "tests/support/TestSupport.h"
 
+inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
+
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Every test starts with fresh per-user settings (no recent files).
+        QCoreApplication::setOrganizationName("アプリケーション ウィザードで生成されたローカル アプリケーション");
+        QCoreApplication::setApplicationName("Plenwick");
+        QSettings().clear();
         app = std::make_unique<CPlenwickApp>();
         ASSERT_TRUE(app->InitInstance());
         frame = static_cast<CMainFrame*>(app->m_pMainWnd);

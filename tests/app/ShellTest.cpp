@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -62,6 +63,12 @@ TEST_F(Shell, MenusToolbarsAndKeysFollowTheCommandTable)
     const std::vector<BuiltItem> built = builtMenus(window);
     std::size_t next = 0;
     for (const CommandRow& row : MainCommandTable()) {
+        if (row.id == 0) {
+            ASSERT_LT(next, built.size());
+            EXPECT_EQ(built[next].id, 0u) << "separator expected in " << qt(row.menu).toStdString();
+            EXPECT_TRUE(built[next++].text.isEmpty());
+            continue;
+        }
         QAction* action = frame->ActionFor(row.id);
         ASSERT_NE(action, nullptr) << row.id;
         QList<QKeySequence> keys;

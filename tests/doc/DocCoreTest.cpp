@@ -2,6 +2,8 @@
 // reached through the frame's routing.
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include "doc/PlenwickDoc.h"
 #include "doc/Settings.h"
 #include "platform/Dc.h"
@@ -138,8 +140,9 @@ TEST_P(Numbering, ChipNumberAndPositionInvertEachOther)
 {
     const NumberingCase c = GetParam();
     g_countDirection = c.direction;
-    if (c.columns > 0 && c.rows > 0 && c.chip >= 0)
+    if (c.columns > 0 && c.rows > 0 && c.chip >= 0) {
         EXPECT_EQ(ChipNumber(c.column, c.row, c.columns, c.rows), c.chip);
+    }
     EXPECT_EQ(PalettePosFromChip(c.chip, c.columns, c.rows), CPoint(c.column, c.row));
 }
 

@@ -10,13 +10,13 @@ using namespace testing_support;
 
 namespace {
 
-struct Run {
+struct RunResult {
     int exitCode;
     QString stdErr;
     QString stdOut;
 };
 
-Run runPlenwick(const QStringList& args)
+RunResult runPlenwick(const QStringList& args)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -36,13 +36,13 @@ TEST(Batch, ConvertsTextToMapFileAndExportsWithAChipSet)
     WriteFileBytes(dir.Path("in.txt"), "2, 1\n0, 3\n");
     WriteChipSet(dir.Path("chips.bmp"), 32, 32);
 
-    Run toMap = runPlenwick({"--export-map", dir.Path("in.txt"), dir.Path("out.pwm")});
+    RunResult toMap = runPlenwick({"--export-map", dir.Path("in.txt"), dir.Path("out.pwm")});
     EXPECT_EQ(toMap.exitCode, 0) << toMap.stdErr.toStdString();
     EXPECT_TRUE(toMap.stdErr.isEmpty());
     EXPECT_TRUE(toMap.stdOut.isEmpty());
     EXPECT_EQ(ReadFileBytes(dir.Path("out.pwm")), "\r\n16, 16\r\n2, 1\r\n0, 3\r\n");
 
-    Run toBmp = runPlenwick({"--export-map", dir.Path("in.txt"), dir.Path("out.bmp"), "--chip-set",
+    RunResult toBmp = runPlenwick({"--export-map", dir.Path("in.txt"), dir.Path("out.bmp"), "--chip-set",
                              dir.Path("chips.bmp"), "--count-direction", "horizontal"});
     EXPECT_EQ(toBmp.exitCode, 0) << toBmp.stdErr.toStdString();
     const std::string bmp = ReadFileBytes(dir.Path("out.bmp"));
@@ -72,12 +72,13 @@ TEST(Batch, FailuresGoToStandardErrorWithStatusOne)
          "Error: BMPファイルが見つかりません\n"},
     };
     for (const Case& c : cases) {
-        Run run = runPlenwick(c.args);
+        RunResult run = runPlenwick(c.args);
         EXPECT_EQ(run.exitCode, 1) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.stdErr.startsWith("Error: ")) << run.stdErr.toStdString();
         EXPECT_EQ(run.stdErr.count('\n'), 1) << run.stdErr.toStdString();
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(run.stdErr, c.message);
+        }
     }
     EXPECT_FALSE(QFile::exists(dir.Path("out.txt")));
 }
@@ -87,7 +88,7 @@ TEST(Batch, WrongCommandLinesPrintTheUsage)
     for (const QStringList& args : {QStringList{"--export-map", "only-one"},
                                     QStringList{"--export-map", "a.txt", "b.txt", "--count-direction", "diagonal"},
                                     QStringList{"--bogus"}}) {
-        Run run = runPlenwick(args);
+        RunResult run = runPlenwick(args);
         EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(run.stdErr.contains("usage: plenwick --export-map")) << run.stdErr.toStdString();
     }

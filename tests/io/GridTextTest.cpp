@@ -1,0 +1,175 @@
+// The grid body: exact bytes written, the lenient reader, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+
+#include "io/GridText.h"
+#include "tests/io/GridPictures.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const std::wstring kBadSize = L"マップサイズが不正です。";
+const std::wstring kTooLarge = L"マップが大きすぎます。";
+
+TEST(GridTextWrite, ThreeByTwoIsTheTwentyFiveBytesWithCrLf)
+{
+    const MapGrid grid = GridFromRows({{0, 1, -1}, {5, 5, 5}}, 3);
+    const std::string text = WriteGridBody(grid, 3, 2);
+    EXPECT_EQ(text, "3, 2\r\n0, 1, -1\r\n5, 5, 5\r\n");
+    EXPECT_EQ(text.size(), 25u);
+}
+
+TEST(GridTextWrite, ZeroWidthWritesEmptyRowsAndTouchesNoColumn)
+{
+    EXPECT_EQ(WriteGridBody(MapGrid{}, 0, 2), "0, 2\r\n\r\n\r\n");
+    EXPECT_EQ(WriteGridBody(MapGrid(3), 3, 0), "3, 0\r\n");
+}
+
+TEST(GridTextWrite, AppendsAfterWhatIsThereAndWritesExtremes)
+{
+    std::string out = "head\r\n";
+    AppendGridBody(out, GridFromRows({{INT_MIN, INT_MAX}}, 2), 2, 1);
+    EXPECT_EQ(out, "head\r\n2, 1\r\n-2147483648, 2147483647\r\n");
+}
+
+TEST(GridTextRoundTrip, EveryCellComesBackAcrossSizes)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> chip(-1, 300);
+    // Heights around the reader's and writer's 16-row bands, widths around small ones.
+    for (int width : {0, 1, 2, 7, 33, 130}) {
+        for (int height : {0, 1, 15, 16, 17, 40}) {
+            MapGrid grid(static_cast<std::size_t>(width), std::vector<MapCell>(static_cast<std::size_t>(height)));
+            for (auto& column : grid)
+                for (MapCell& cell : column)
+                    cell.chip = chip(random) == 300 ? INT_MIN : chip(random);
+            GridBody body;
+            std::wstring error;
+            ASSERT_TRUE(ParseGridBody(WriteGridBody(grid, width, height), body, error))
+                << width << "x" << height;
+            ASSERT_EQ(body.width, width);
+            ASSERT_EQ(body.height, height);
+            ASSERT_EQ(RowsFromGrid(body.cells, width, height), RowsFromGrid(grid, width, height));
+            for (const auto& column : body.cells)
+                for (const MapCell& cell : column)
+                    ASSERT_EQ(cell.selected, 0);
+        }
+    }
+}
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    int width;                 // expected, when error is empty
+    int height;
+    Rows rows;
+    std::wstring error;        // expected message; empty when the read succeeds
+};
+
+std::string LongJunk(std::size_t n, char c) { return std::string(n, c); }
+
+const ReadCase kReadCases[] = {
+    {"crlf", "3, 2\r\n0, 1, -1\r\n5, 5, 5\r\n", 3, 2, {{0, 1, -1}, {5, 5, 5}}, {}},
+    {"lf_only", "3, 2\n0, 1, -1\n5, 5, 5\n", 3, 2, {{0, 1, -1}, {5, 5, 5}}, {}},
+    {"no_final_line_end", "3, 2\n0, 1, -1\n5, 5, 5", 3, 2, {{0, 1, -1}, {5, 5, 5}}, {}},
+    {"comma_no_space", "3,2\n1,2,3\n4,5,6\n", 3, 2, {{1, 2, 3}, {4, 5, 6}}, {}},
+    {"space_between_sizes", "3 2\n1, 2, 3\n4, 5, 6\n", 3, 2, {{1, 2, 3}, {4, 5, 6}}, {}},
+    {"spaces_before_sizes", "   3,    2\n1, 2, 3\n4, 5, 6\n", 3, 2, {{1, 2, 3}, {4, 5, 6}}, {}},
+    {"letters_before_sizes", "W=3, H=2\n1, 2, 3\n4, 5, 6\n", 3, 2, {{1, 2, 3}, {4, 5, 6}}, {}},
+    {"minus_in_size_skipped", "-3, -2\n1, 2, 3\n4, 5, 6\n", 3, 2, {{1, 2, 3}, {4, 5, 6}}, {}},
+    // The width's text runs to the comma; the 4 inside it is not the height.
+    {"junk_inside_width", "3x4, 2\n1, 2, 3\n4, 5, 6\n", 3, 2, {{1, 2, 3}, {4, 5, 6}}, {}},
+    {"leading_zeros", "003, 01\n007, -01, 0\n", 3, 1, {{7, -1, 0}}, {}},
+    {"height_zero_reads_no_row", "5, 0\r\n1, 2, 3, 4, 5\r\n", 5, 0, {}, {}},
+    {"width_zero", "0, 3\r\n\r\n9\r\n\r\n", 0, 3, {{}, {}, {}}, {}},
+    {"empty_value_is_zero", "3, 1\n1, , 3\n", 3, 1, {{1, 0, 3}}, {}},
+    {"space_does_not_split", "2, 1\n4 5, 6\n", 2, 1, {{4, 6}}, {}},
+    {"space_before_comma", "2, 1\n5 ,6\n", 2, 1, {{5, 6}}, {}},
+    {"tabs_after_comma", "2, 1\n5,\t\t 6\n", 2, 1, {{5, 6}}, {}},
+    {"signs", "5, 1\n+5, -, --5, - 5, \t7x\n", 5, 1, {{5, 0, 0, 0, 7}}, {}},
+    {"extra_values_and_lines", "2, 1\n1, 2, 3, 4\n9, 9\n", 2, 1, {{1, 2}}, {}},
+    {"missing_rows_stay_empty", "2, 3\n1, 2\n", 2, 3, {{1, 2}, {-1, -1}, {-1, -1}}, {}},
+    {"short_row_stays_empty", "3, 2\n7\n8, 9\n", 3, 2, {{7, -1, -1}, {8, 9, -1}}, {}},
+    {"trailing_comma_gives_zero", "3, 1\n7,\n", 3, 1, {{7, 0, -1}}, {}},
+    {"empty_row_stays_empty", "2, 2\n\r\n3, 4\r\n", 2, 2, {{-1, -1}, {3, 4}}, {}},
+    {"chip_values_clamp_to_int",
+     "4, 1\n2147483647, -2147483648, 2147483648, -99999999999999999999999\n", 4, 1,
+     {{INT_MAX, INT_MIN, INT_MAX, INT_MIN}}, {}},
+    // A NUL ends a line's content, as in a C string; the next line is still a row.
+    {"nul_ends_row", "3, 2\n1, 2\0, 3\n4, 5, 6\n"s, 3, 2, {{1, 2, -1}, {4, 5, 6}}, {}},
+    // CR alone is no line end: the whole file is the size line and every row is missing.
+    {"cr_only_file", "3, 2\r0, 1, -1\r5, 5, 5\r", 3, 2, {{-1, -1, -1}, {-1, -1, -1}}, {}},
+    {"long_size_line", LongJunk(100000, 'x') + "2, 1\n1, 2\n", 2, 1, {{1, 2}}, {}},
+    {"long_row_value", "2, 1\n1" + LongJunk(100000, ' ') + ", 2" + LongJunk(100000, ',') + "\n",
+     2, 1, {{1, 2}}, {}},
+    {"empty_file", "", 0, 0, {}, kBadSize},
+    {"no_digits", "abc, def\n1, 2\n", 0, 0, {}, kBadSize},
+    {"width_only", "3\n1, 2, 3\n", 0, 0, {}, kBadSize},
+    {"width_and_comma_only", "3,\n1, 2, 3\n", 0, 0, {}, kBadSize},
+    {"nul_hides_height", "3\0, 1\n1, 2, 3\n"s, 0, 0, {}, kBadSize},
+    {"width_beyond_32_bits", "2147483648, 1\n", 0, 0, {}, kTooLarge},
+    {"height_huge", "1, 99999999999999999999\n", 0, 0, {}, kTooLarge},
+    {"too_many_cells", "100000, 100000\n", 0, 0, {}, kTooLarge},
+    {"zero_height_does_not_hide_width", "2147483647, 0\n", 0, 0, {}, kTooLarge},
+};
+
+class GridTextRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(GridTextRead, GivesTheGridOrTheMessage)
+{
+    const ReadCase& c = GetParam();
+    GridBody body;
+    body.width = 99;   // must be replaced, not merged
+    std::wstring error;
+    const bool ok = ParseGridBody(c.text, body, error);
+    if (!c.error.empty()) {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(body.width, 0);
+        EXPECT_TRUE(body.cells.empty());
+        return;
+    }
+    ASSERT_TRUE(ok) << std::string(error.begin(), error.end());
+    EXPECT_EQ(body.width, c.width);
+    EXPECT_EQ(body.height, c.height);
+    ASSERT_EQ(body.cells.size(), std::size_t(c.width));
+    for (const auto& column : body.cells)
+        ASSERT_EQ(column.size(), std::size_t(c.height));
+    EXPECT_EQ(RowsFromGrid(body.cells, c.width, c.height), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridTextRead, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GridTextSize, ZeroIsLegalAndSidesAndCellsAreBounded)
+{
+    EXPECT_TRUE(IsLoadableMapSize(0, 0));
+    EXPECT_TRUE(IsLoadableMapSize(4096, 4096));
+    EXPECT_FALSE(IsLoadableMapSize(4096, 4097));
+    EXPECT_TRUE(IsLoadableMapSize(kMaxMapSide, 0));
+    EXPECT_TRUE(IsLoadableMapSize(kMaxMapSide, kMaxMapCells / kMaxMapSide));
+    EXPECT_FALSE(IsLoadableMapSize(kMaxMapSide, kMaxMapCells / kMaxMapSide + 1));
+    EXPECT_FALSE(IsLoadableMapSize(0, kMaxMapSide + 1));
+    EXPECT_FALSE(IsLoadableMapSize(-1, 5));
+}
+
+TEST(GridTextRead, SixteenRowsPerBandBoundaryWithMissingTail)
+{
+    // 20 rows declared, 17 given: rows 17..19 are missing past a band boundary.
+    std::string text = "2, 20\r\n";
+    for (int y = 0; y < 17; ++y)
+        text += std::to_string(y) + ", " + std::to_string(-y) + "\r\n";
+    GridBody body;
+    std::wstring error;
+    ASSERT_TRUE(ParseGridBody(text, body, error));
+    for (int y = 0; y < 20; ++y) {
+        EXPECT_EQ(body.cells[0][std::size_t(y)].chip, y < 17 ? y : -1) << y;
+        EXPECT_EQ(body.cells[1][std::size_t(y)].chip, y < 17 ? -y : -1) << y;
+    }
+}
+
+}  // namespace
