@@ -122,8 +122,12 @@ std::span<const UINT> ToolsToolbarButtons() { return kToolButtons; }
 
 void RegisterDialogResources();
 
+// Generated with the pictures; a static library must call it or the linker drops them.
+int qInitResources_plenwick();
+
 void RegisterPlenwickResources()
 {
+    qInitResources_plenwick();
     RegisterMenu(IDR_MAINFRAME, mainMenu());
     RegisterMenu(IDR_PARTS_MENU, partsMenu());
     RegisterAccelerators(IDR_MAINFRAME, accelerators());
