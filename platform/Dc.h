@@ -1,5 +1,6 @@
 #pragma once
 // Drawing: device contexts over a window, a printer page or a memory image.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -8,6 +9,7 @@
 class QPainter;
 class QImage;
 class CWnd;
+class CDC;
 
 constexpr int PS_SOLID = 0;
 constexpr int NULL_BRUSH = 5;
@@ -27,6 +29,10 @@ using HINSTANCE = void*;
 // readable bitmap or its pixel data is cut short.
 HANDLE LoadImageW(HINSTANCE instance, const wchar_t* path, UINT type, int cx, int cy, UINT flags);
 void DeleteObject(HBITMAP bitmap);
+// The same reader over bytes in memory (LoadImageW uses it; fuzzers feed it).
+HBITMAP LoadBitmapFromMemory(const void* data, std::size_t size);
+// A black bitmap of the given size for a memory surface; null when too large.
+HBITMAP CreateCompatibleBitmap(CDC* reference, int width, int height);
 
 class CPen {
 public:

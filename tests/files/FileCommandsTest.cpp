@@ -8,6 +8,7 @@
 #include "doc/PlenwickDoc.h"
 #include "doc/Settings.h"
 #include "io/FileCommands.h"
+#include "res/Commands.h"
 #include "tests/support/TestSupport.h"
 #include "ui/DialogParts.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 class FileCommands : public ::testing::Test {
 protected:
+    void SetUp() override { RegisterPlenwickResources(); }
     void TearDown() override
     {
         delete doc.m_pParts;

@@ -197,9 +197,9 @@ TEST(CdcStretch, NearestNeighbourAndSourcePartlyOutside)
             ASSERT_EQ(dst.dc.GetPixel(x, y), RGB(10 + x / 2, 20 + y / 2, 0)) << x << "," << y;
 
     Surface half(2, 2);
-    half.dc.StretchBlt(0, 0, 2, 2, &src.dc, 0, 0, 4, 4, SRCCOPY);  // pixel centres: 1 and 3
-    EXPECT_EQ(half.dc.GetPixel(0, 0), RGB(11, 21, 0));
-    EXPECT_EQ(half.dc.GetPixel(1, 1), RGB(13, 23, 0));
+    half.dc.StretchBlt(0, 0, 2, 2, &src.dc, 0, 0, 4, 4, SRCCOPY);  // every other pixel from 0
+    EXPECT_EQ(half.dc.GetPixel(0, 0), RGB(10, 20, 0));
+    EXPECT_EQ(half.dc.GetPixel(1, 1), RGB(12, 22, 0));
 
     // Source rectangle reaches 2 pixels past the left and 2 past the bottom edge.
     Surface part(4, 4);
@@ -218,7 +218,7 @@ TEST(CdcStretch, NearestNeighbourAndSourcePartlyOutside)
 
 TEST(CdcStretch, WindowMatchesMemoryAtEveryZoom)
 {
-    // A chip set of 16 × 16 chips, 3 × 2 chips, each pixel distinct.
+    // A chip set whose every pixel is distinct.
     Surface chips(48, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 48; ++x)
@@ -227,21 +227,25 @@ TEST(CdcStretch, WindowMatchesMemoryAtEveryZoom)
     wnd.Create(120, 120);
     wnd.GetClientWidget()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.GetClientWidget()));
-    for (int size : {8, 16, 24, 32}) {  // 50 %, 100 %, 150 %, 200 %
-        SCOPED_TRACE(size);
-        auto draw = [&](CDC& dc) {
-            dc.StretchBlt(1, 1, size, size, &chips.dc, 16, 16, 16, 16, SRCCOPY);
-            dc.StretchBlt(40, 1, size, size, &chips.dc, 40, 24, 16, 16, SRCCOPY);  // partly outside
-        };
-        Surface mem(120, 120);
-        draw(mem.dc);
-        wnd.paint = draw;
-        const QImage shot = Grab(wnd);
-        int mismatches = 0;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 80; ++x)
-                mismatches += (shot.pixel(x, y) & 0xFFFFFF) != (mem.dc.GetImage()->pixel(x, y) & 0xFFFFFF);
-        EXPECT_EQ(mismatches, 0);
+    for (int chip : {15, 16, 17}) {
+        for (double zoom : {0.5, 1.0, 1.5, 2.0}) {
+            const int size = int(chip * zoom);
+            SCOPED_TRACE(testing::Message() << chip << " at " << zoom);
+            auto draw = [&](CDC& dc) {
+                dc.StretchBlt(1, 1, size, size, &chips.dc, chip, chip, chip, chip, SRCCOPY);
+                dc.StretchBlt(40, 3, size, size, &chips.dc, 40, 24, chip, chip, SRCCOPY);  // partly outside
+                dc.StretchBlt(5, 45, size, size, &chips.dc, -7, 3, chip, chip, SRCCOPY);
+            };
+            Surface mem(120, 120);
+            draw(mem.dc);
+            wnd.paint = draw;
+            const QImage shot = Grab(wnd);
+            int mismatches = 0;
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 90; ++x)
+                    mismatches += (shot.pixel(x, y) & 0xFFFFFF) != (mem.dc.GetImage()->pixel(x, y) & 0xFFFFFF);
+            EXPECT_EQ(mismatches, 0);
+        }
     }
 }
 

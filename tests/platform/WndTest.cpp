@@ -173,3 +173,26 @@ TEST(WndLifetime, DeletingTheObjectTakesItsWindowDown)
 }
 
 }  // namespace
+
+#include "platform/Input.h"
+
+namespace {
+
+TEST_F(ShownProbe, AsyncKeyStateFollowsButtonsAndControl)
+{
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+    EXPECT_EQ(GetAsyncKeyState(VK_RBUTTON), 0);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+    QTest::mousePress(w, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(GetAsyncKeyState(VK_RBUTTON) & 0x8000);
+    QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::keyPress(w, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(GetAsyncKeyState(VK_CONTROL) & 0x8000);
+    QTest::keyRelease(w, Qt::Key_Control);
+    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL), 0);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Paths and whole-file reads and writes.
+#include "platform/Shell.h"
+
+#include <cwchar>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr qint64 kMaxReadBytes = 1LL << 30;
+
+QString ToQ(const wchar_t* text) { return QString::fromWCharArray(text ? text : L""); }
+
+CString Message(const wchar_t* what, const wchar_t* path)
+{
+    return CString(std::wstring(what) + L": " + (path ? path : L""));
+}
+
+}  // namespace
+
+const wchar_t* PathFindExtensionW(const wchar_t* path)
+{
+    if (!path)
+        return nullptr;
+    const wchar_t* dot = nullptr;
+    const wchar_t* p = path;
+    for (; *p; ++p) {
+        if (*p == L'/')
+            dot = nullptr;  // a period in a folder name does not count
+        else if (*p == L'.')
+            dot = p;
+    }
+    return dot ? dot : p;
+}
+
+BOOL PathFileExistsW(const wchar_t* path)
+{
+    return path && *path && QFileInfo::exists(ToQ(path)) ? TRUE : FALSE;
+}
+
+int lstrcmpW(const wchar_t* a, const wchar_t* b)
+{
+    return std::wcscmp(a ? a : L"", b ? b : L"");
+}
+
+std::string WideToAnsi(const wchar_t* text)
+{
+    const QByteArray bytes = ToQ(text).toLocal8Bit();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+CString AnsiToWide(std::string_view bytes)
+{
+    return CString(QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size())).toStdWString());
+}
+
+bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error)
+{
+    contents.clear();
+    QFile file(ToQ(path));
+    if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly)) {
+        error = Message(L"ファイルを開けません", path);
+        return false;
+    }
+    if (file.size() > kMaxReadBytes) {
+        error = Message(L"ファイルが大きすぎます", path);
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = Message(L"ファイルを読み込めません", path);
+        return false;
+    }
+    contents.assign(data.constData(), std::size_t(data.size()));
+    return true;
+}
+
+bool WriteFileAtomically(const wchar_t* path, std::string_view contents, CString& error)
+{
+    QSaveFile file(ToQ(path));
+    const bool ok = !QFileInfo(file.fileName()).isDir() && file.open(QIODevice::WriteOnly) &&
+                    file.write(contents.data(), qint64(contents.size())) == qint64(contents.size()) &&
+                    file.commit();
+    if (!ok) {
+        file.cancelWriting();
+        error = Message(L"ファイルに書き込めません", path);
+    }
+    return ok;
+}
+
+CString PathBesideFile(const wchar_t* relativePath, const wchar_t* file)
+{
+    if (!PathIsRelativeW(relativePath))
+        return CString(relativePath);
+    const QString folder = QFileInfo(ToQ(file)).absolutePath();
+    return CString(QDir(folder).filePath(ToQ(relativePath)).toStdWString());
+}
+
+bool PathIsRelativeW(const wchar_t* path)
+{
+    return QDir::isRelativePath(ToQ(path));
+}

@@ -1,0 +1,310 @@
+// The widget behind a CWnd: painting, mouse, keys and the window's own scroll bars.
+#include "platform/WndWidget.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+namespace platform {
+
+namespace {
+
+constexpr UINT MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8;
+// One wheel notch scrolls this many line steps.
+constexpr int kWheelLines = 8;
+constexpr int kNotch = 120;
+// OnSize calls caused by scroll bars appearing or hiding may nest this deep.
+constexpr int kMaxSizeNesting = 4;
+
+UINT KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    UINT flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (mods & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (mods & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+}  // namespace
+
+WndWidget::WndWidget(CWnd* owner, QWidget* parent) : QWidget(parent), m_owner(owner)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (int bar = 0; bar < 2; ++bar) {
+        auto* sb = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
+        m_bars[bar] = sb;
+        sb->setFocusPolicy(Qt::NoFocus);
+        sb->setContextMenuPolicy(Qt::NoContextMenu);  // its "scroll here" would move it
+        sb->setTracking(false);
+        sb->setRange(0, 0);
+        sb->hide();
+        sb->installEventFilter(this);
+        connect(sb, &QAbstractSlider::actionTriggered, this, [this, bar](int action) { OnBarAction(bar, action); });
+        connect(sb, &QAbstractSlider::sliderPressed, this, [this, bar] {
+            if (WndState* st = State())
+                st->trackPos[bar] = UINT(st->bars[bar].nPos);
+        });
+        connect(sb, &QAbstractSlider::sliderMoved, this, [this, bar](int pos) {
+            if (m_syncing)
+                return;
+            if (WndState* st = State())
+                st->trackPos[bar] = UINT(pos);
+            SendScroll(bar, SB_THUMBTRACK, UINT(pos));
+        });
+        connect(sb, &QAbstractSlider::sliderReleased, this, [this, bar] {
+            WndState* st = State();
+            if (!st)
+                return;
+            UINT pos = st->trackPos[bar];
+            SendScroll(bar, SB_THUMBPOSITION, pos);
+            SendScroll(bar, SB_ENDSCROLL, 0);
+            SyncBar(bar);
+        });
+    }
+}
+
+WndWidget::~WndWidget() = default;
+
+WndState* WndWidget::State() const { return m_owner ? m_owner->m_state.get() : nullptr; }
+
+QRect WndWidget::ClientRect() const
+{
+    const WndState* st = State();
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int w = width(), h = height();
+    if (st && st->visible[SB_VERT])
+        w -= extent;
+    if (st && st->visible[SB_HORZ])
+        h -= extent;
+    return QRect(0, 0, std::max(0, w), std::max(0, h));
+}
+
+void WndWidget::SyncBar(int bar)
+{
+    WndState* st = State();
+    if (!st)
+        return;
+    const SCROLLINFO& si = st->bars[bar];
+    QScrollBar* sb = m_bars[bar];
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
+    const int top = std::max(si.nMin, si.nMax - std::max(int(si.nPage) - 1, 0));
+    sb->setRange(si.nMin, top);
+    sb->setPageStep(int(si.nPage));
+    sb->setSingleStep(1);
+    sb->setValue(si.nPos);
+    sb->setSliderPosition(si.nPos);
+    m_syncing = wasSyncing;
+}
+
+void WndWidget::Relayout(bool notify)
+{
+    WndState* st = State();
+    if (!st)
+        return;
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const bool h = st->visible[SB_HORZ], v = st->visible[SB_VERT];
+    m_bars[SB_VERT]->setGeometry(width() - extent, 0, extent, height() - (h ? extent : 0));
+    m_bars[SB_HORZ]->setGeometry(0, height() - extent, width() - (v ? extent : 0), extent);
+    m_bars[SB_VERT]->setVisible(v);
+    m_bars[SB_HORZ]->setVisible(h);
+
+    const QSize client = ClientRect().size();
+    if (!notify || client == m_lastClient)
+        return;
+    m_lastClient = client;
+    if (m_sizeNesting >= kMaxSizeNesting)
+        return;
+    ++m_sizeNesting;
+    QPointer<WndWidget> self(this);
+    m_owner->OnSize(SIZE_RESTORED, client.width(), client.height());
+    if (self)
+        --m_sizeNesting;
+}
+
+void WndWidget::SendScroll(int bar, UINT code, UINT pos)
+{
+    if (!m_owner)
+        return;
+    if (bar == SB_HORZ)
+        m_owner->OnHScroll(code, pos, nullptr);
+    else
+        m_owner->OnVScroll(code, pos, nullptr);
+}
+
+void WndWidget::OnBarAction(int bar, int action)
+{
+    if (m_syncing)
+        return;
+    QPointer<WndWidget> self(this);
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: SendScroll(bar, SB_LINEDOWN, 0); break;
+    case QAbstractSlider::SliderSingleStepSub: SendScroll(bar, SB_LINEUP, 0); break;
+    case QAbstractSlider::SliderPageStepAdd: SendScroll(bar, SB_PAGEDOWN, 0); break;
+    case QAbstractSlider::SliderPageStepSub: SendScroll(bar, SB_PAGEUP, 0); break;
+    case QAbstractSlider::SliderToMinimum: SendScroll(bar, SB_TOP, 0); break;
+    case QAbstractSlider::SliderToMaximum: SendScroll(bar, SB_BOTTOM, 0); break;
+    default: break;  // drags arrive through sliderMoved
+    }
+    // The bar is about to take the position it computed; hand it ours instead.
+    if (self && m_owner) {
+        m_syncing = true;
+        m_bars[bar]->setSliderPosition(State()->bars[bar].nPos);
+        m_syncing = false;
+    }
+}
+
+void WndWidget::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect client = ClientRect();
+    if (client.width() < width() && client.height() < height())
+        painter.fillRect(QRect(client.right() + 1, client.bottom() + 1, width(), height()),
+                         palette().window());
+    const QRect clip = event->rect() & client;
+    if (clip.isEmpty())
+        return;
+    painter.setClipRect(clip);
+    painter.fillRect(clip, Qt::white);
+    WndState* st = State();
+    if (!st)
+        return;
+    st->painter = &painter;
+    st->paintClip = clip;
+    m_owner->OnPaint();
+    if (WndState* after = State())
+        after->painter = nullptr;
+}
+
+void WndWidget::resizeEvent(QResizeEvent*)
+{
+    Relayout(true);
+}
+
+void WndWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (!m_owner || !ClientRect().contains(p))
+        return;
+    const UINT flags = KeyFlags(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        m_owner->OnLButtonDown(flags, CPoint(p.x(), p.y()));
+    else if (event->button() == Qt::RightButton)
+        m_owner->OnRButtonDown(flags, CPoint(p.x(), p.y()));
+}
+
+// The window never captures the mouse: what happens outside its client area while
+// Qt's implicit grab holds is not its business.
+void WndWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (!m_owner || !ClientRect().contains(p))
+        return;
+    const UINT flags = KeyFlags(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        m_owner->OnLButtonUp(flags, CPoint(p.x(), p.y()));
+    else if (event->button() == Qt::RightButton)
+        m_owner->OnRButtonUp(flags, CPoint(p.x(), p.y()));
+}
+
+void WndWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (!m_owner || !ClientRect().contains(p))
+        return;
+    m_owner->OnMouseMove(KeyFlags(event->buttons(), event->modifiers()), CPoint(p.x(), p.y()));
+}
+
+void WndWidget::WheelLines(int bar, int& accumulated, int delta)
+{
+    accumulated += delta;
+    QPointer<WndWidget> self(this);
+    while (self && m_owner && std::abs(accumulated) >= kNotch) {
+        const bool back = accumulated > 0;  // away from the user: up or left
+        accumulated += back ? -kNotch : kNotch;
+        for (int i = 0; i < kWheelLines && self && m_owner; ++i)
+            SendScroll(bar, back ? SB_LINEUP : SB_LINEDOWN, 0);
+        if (self && m_owner)
+            SendScroll(bar, SB_ENDSCROLL, 0);
+    }
+}
+
+void WndWidget::wheelEvent(QWheelEvent* event)
+{
+    QPoint delta = event->angleDelta();
+    if (event->modifiers() & Qt::ShiftModifier)
+        delta = QPoint(delta.y() ? delta.y() : delta.x(), 0);
+    QPointer<WndWidget> self(this);
+    if (delta.y())
+        WheelLines(SB_VERT, m_wheelY, delta.y());
+    if (self && delta.x())
+        WheelLines(SB_HORZ, m_wheelX, delta.x());
+    event->accept();
+}
+
+void WndWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_owner) {
+        m_owner->OnEscape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool WndWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int bar = 0; bar < 2; ++bar) {
+        if (watched != m_bars[bar])
+            continue;
+        switch (event->type()) {
+        case QEvent::Wheel: {
+            // The bar would scroll itself; turn the wheel into line steps instead.
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            const QPoint d = wheel->angleDelta();
+            WheelLines(bar, bar == SB_HORZ ? m_wheelX : m_wheelY, d.y() ? d.y() : d.x());
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+            m_barPressed[bar] = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            // Arrow and page clicks end here; a thumb drag ends with sliderReleased.
+            if (m_barPressed[bar] && !m_bars[bar]->isSliderDown()) {
+                m_barPressed[bar] = false;
+                SendScroll(bar, SB_ENDSCROLL, 0);
+            }
+            m_barPressed[bar] = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    WndState* st = State();
+    if (!st || watched != st->top.data())
+        return false;
+    if (event->type() == QEvent::Close && st->closeMeansEscape) {
+        event->ignore();
+        m_owner->OnEscape();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && (st->ownsTop || st->closeMeansEscape) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        m_owner->OnEscape();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+// Private to the layer: the widget behind a CWnd and the state it shares with it.
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include "platform/Wnd.h"
+
+class QPainter;
+class QScrollBar;
+
+namespace platform {
+
+struct WndState {
+    SCROLLINFO bars[2];           // SB_HORZ, SB_VERT; always limited by the rule
+    bool visible[2] = {false, false};
+    UINT trackPos[2] = {0, 0};    // last thumb position while dragging
+    QPointer<WndWidget> client;
+    QPointer<QWidget> top;        // the top-level window; null for a child window
+    bool ownsTop = false;         // DestroyWindow and the destructor remove the top-level too
+    bool closeMeansEscape = false;// dialogs: the close box acts like Esc
+    QPainter* painter = nullptr;  // set only during a paint pass
+    QRect paintClip;
+};
+
+// Shows a CWnd's client area with its own scroll bars at the right and bottom.
+// Scroll bars never move by themselves: user actions become scroll messages and
+// only SetScrollInfo moves them.
+class WndWidget : public QWidget {
+    Q_OBJECT
+public:
+    WndWidget(CWnd* owner, QWidget* parent);
+    ~WndWidget() override;
+
+    // The owner is going away; no more calls into it.
+    void Detach() { m_owner = nullptr; }
+    CWnd* Owner() const { return m_owner; }
+
+    // Client rectangle in widget coordinates (the widget minus visible bars).
+    QRect ClientRect() const;
+    // Pushes the layer's state of a bar into its QScrollBar.
+    void SyncBar(int bar);
+    // Places the bars; with notify, calls OnSize when the client size changed.
+    void Relayout(bool notify);
+
+    static WndState& StateOf(CWnd& window) { return *window.m_state; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WndState* State() const;
+    void SendScroll(int bar, UINT code, UINT pos);
+    void OnBarAction(int bar, int action);
+    void WheelLines(int bar, int& accumulated, int delta);
+
+    CWnd* m_owner;
+    QScrollBar* m_bars[2];
+    QSize m_lastClient{-1, -1};
+    bool m_syncing = false;
+    int m_sizeNesting = 0;
+    bool m_barPressed[2] = {false, false};
+    int m_wheelX = 0;
+    int m_wheelY = 0;
+};
+
+// Grants the rest of the layer access to a window's private state.
+inline WndState& StateOf(CWnd& window) { return WndWidget::StateOf(window); }
+
+}  // namespace platform
