@@ -1,0 +1,119 @@
+// New, the map-size and the chip-size commands through the size dialog.
+#include <gtest/gtest.h>
+
+#include "doc/PlenwickDoc.h"
+#include "doc/Settings.h"
+#include "platform/Dialog.h"
+#include "res/Commands.h"
+#include "res/Ids.h"
+#include "tests/support/TestSupport.h"
+#include "ui/DialogParts.h"
+
+using namespace testing_support;
+
+namespace {
+
+class SizeCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterPlenwickResources();
+        for (int x = 0; x < 32; ++x)
+            for (int y = 0; y < 16; ++y)
+                doc.m_cells[x][y].chip = x * 100 + y;
+    }
+    void TearDown() override
+    {
+        delete doc.m_pParts;
+        ResetDrawingSettings();
+    }
+
+    // Answers the next dialog: notes what it showed, types w and h, presses OK or Cancel.
+    void answer(const wchar_t* w, const wchar_t* h, int button = IDOK)
+    {
+        responder.dialogAnswers.push_back([this, w, h, button](CDialog& dialog) {
+            shownWidth = dialog.GetDlgItemText(IDC_EDIT_WIDTH);
+            shownHeight = dialog.GetDlgItemText(IDC_EDIT_HEIGHT);
+            dialog.SetDlgItemText(IDC_EDIT_WIDTH, w);
+            dialog.SetDlgItemText(IDC_EDIT_HEIGHT, h);
+            return button;
+        });
+    }
+
+    RecordingResponder responder;
+    CPlenwickDoc doc;
+    CString shownWidth, shownHeight;
+};
+
+TEST_F(SizeCommands, MapSizeKeepsTheOverlap)
+{
+    answer(L"10", L"20");
+    doc.OnEditMapSize();
+    EXPECT_EQ(shownWidth, CString(L"32"));
+    EXPECT_EQ(shownHeight, CString(L"16"));
+    ASSERT_EQ(doc.m_mapWidth, 10);
+    ASSERT_EQ(doc.m_mapHeight, 20);
+    EXPECT_EQ(doc.m_cells[9][15].chip, 915);
+    EXPECT_EQ(doc.m_cells[9][16].chip, -1);
+    EXPECT_EQ(doc.m_undoCount, 0) << "size changes are no undo step";
+}
+
+TEST_F(SizeCommands, NewEmptiesTheMapAndKeepsThePath)
+{
+    doc.m_path = L"/tmp/a.pwm";
+    answer(L"32", L"16");
+    doc.OnNewMap();
+    EXPECT_EQ(doc.m_cells[0][0].chip, -1);
+    EXPECT_EQ(doc.m_cells[31][15].chip, -1);
+    EXPECT_EQ(doc.m_path, CString(L"/tmp/a.pwm"));
+}
+
+TEST_F(SizeCommands, CancelAndUnusableValuesChangeNothing)
+{
+    struct Case {
+        const wchar_t* w;
+        const wchar_t* h;
+        int button;
+        bool message;
+    };
+    const Case cases[] = {
+        {L"5", L"5", IDCANCEL, false},
+        {L"", L"16", IDOK, true},          // an emptied field reads as 0
+        {L"0", L"0", IDOK, true},
+        {L"4097", L"4096", IDOK, true},    // more cells than the editor holds
+        {L"99999999999999999999", L"1", IDOK, true},
+    };
+    for (const Case& c : cases) {
+        for (void (CPlenwickDoc::*command)() : {&CPlenwickDoc::OnNewMap, &CPlenwickDoc::OnEditMapSize}) {
+            responder.messages.clear();
+            answer(c.w, c.h, c.button);
+            (doc.*command)();
+            EXPECT_EQ(doc.m_mapWidth, 32);
+            EXPECT_EQ(doc.m_cells[31][15].chip, 3115);
+            EXPECT_EQ(responder.messages.size(), c.message ? 1u : 0u);
+        }
+    }
+}
+
+TEST_F(SizeCommands, ChipSizeRecountsThePalette)
+{
+    TempDir dir;
+    WriteChipSet(dir.Path("chips.bmp"), 256, 128);
+    ASSERT_EQ(doc.OpenPartsImage(dir.WPath("chips.bmp")), 1);
+    doc.m_pParts->m_primary = CPoint(3, 2);
+    answer(L"32", L"32");
+    doc.OnEditChipSize();
+    EXPECT_EQ(shownWidth, CString(L"16"));
+    EXPECT_EQ(g_chipWidth, 32);
+    EXPECT_EQ(doc.m_pParts->m_columns, 8);
+    EXPECT_EQ(doc.m_pParts->m_rows, 4);
+    EXPECT_EQ(doc.m_pParts->m_primary, CPoint(3, 2));
+    EXPECT_EQ(doc.m_cells[5][5].chip, 505) << "numbers are not converted";
+
+    answer(L"0", L"16");
+    doc.OnEditChipSize();
+    EXPECT_EQ(g_chipWidth, 32);
+    EXPECT_EQ(responder.messages.size(), 1u);
+}
+
+}  // namespace
