@@ -30,10 +30,15 @@ int ChipNumber(int column, int row, int columns, int rows)
 
 CPoint PalettePosFromChip(int chip, int columns, int rows)
 {
+    return PalettePosFromChip(chip, columns, rows, g_countDirection);
+}
+
+CPoint PalettePosFromChip(int chip, int columns, int rows, int direction)
+{
     CPoint pos(0, 0);
     if (rows == 0 || columns == 0)
         return pos;
-    if (g_countDirection == 0) {
+    if (direction == 0) {
         pos.y = chip % rows;
         pos.x = (chip - pos.y) / rows;
     } else {

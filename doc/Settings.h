@@ -17,6 +17,8 @@ void ResetDrawingSettings();
 
 int ChipNumber(int column, int row, int columns, int rows);
 CPoint PalettePosFromChip(int chip, int columns, int rows);
+// The same for a given count direction instead of the current one.
+CPoint PalettePosFromChip(int chip, int columns, int rows, int direction);
 
 // Size on screen of one chip at a zoom: the product cut toward zero.
 inline int ScaledChip(int chipSize, double zoom) { return int(chipSize * zoom); }

@@ -70,6 +70,8 @@ struct ReadCase {
     std::wstring error;        // expected message; empty when the read succeeds
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 std::string LongJunk(std::size_t n, char c) { return std::string(n, c); }
 
 const ReadCase kReadCases[] = {

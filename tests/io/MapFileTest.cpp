@@ -58,6 +58,8 @@ struct BadMapCase {
     std::wstring error;
 };
 
+void PrintTo(const BadMapCase& c, std::ostream* os) { *os << c.name; }
+
 const BadMapCase kBadMaps[] = {
     {"empty_file", "", L"チップサイズが不正です。"},
     {"path_only", "chips.bmp\r\n", L"チップサイズが不正です。"},

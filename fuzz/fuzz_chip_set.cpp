@@ -1,0 +1,52 @@
+// The chip-set bitmap reader: any bytes either load or give null, and a loaded bitmap
+// can be read row by row and exported from without reading outside it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "io/BmpExport.h"
+#include "platform/Dc.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    HBITMAP bitmap = LoadBitmapFromMemory(data, size);
+    if (!bitmap)
+        return 0;
+    CDC surface;
+    surface.CreateCompatibleDC(nullptr);
+    surface.SelectBitmap(bitmap);   // the surface frees it
+    const CSize imageSize = surface.GetBitmapSize();
+    if (imageSize.cx <= 0 || imageSize.cy <= 0)
+        __builtin_trap();
+    unsigned sum = 0;
+    for (int y = 0; y < imageSize.cy; ++y) {
+        const std::uint8_t* row = surface.GetBitmapRow(y);
+        if (!row)
+            __builtin_trap();
+        sum += row[0] + row[std::size_t(imageSize.cx) * 4 - 1];
+    }
+    if (surface.GetPixel(imageSize.cx, 0) != CLR_INVALID)
+        __builtin_trap();
+
+    // A 2 × 2 map of 16 × 16 chips, one of them beyond the set, one empty.
+    MapGrid cells(2, std::vector<MapCell>(2));
+    cells[0][0].chip = 0;
+    cells[1][0].chip = 1;
+    cells[0][1].chip = 1000;
+    BitmapExportInput in;
+    in.cells = &cells;
+    in.mapWidth = 2;
+    in.mapHeight = 2;
+    in.columns = imageSize.cx / 16;
+    in.rows = imageSize.cy / 16;
+    in.chipSet.width = imageSize.cx;
+    in.chipSet.height = imageSize.cy;
+    in.chipSet.row = [&surface](int y) { return surface.GetBitmapRow(y); };
+    std::string file;
+    std::wstring error;
+    if (!BuildBitmapFile(in, file, error) || file.size() != 54 + 96 * 32)
+        __builtin_trap();
+    volatile unsigned keep = sum;   // the rows were really read
+    (void)keep;
+    return 0;
+}

@@ -1,0 +1,51 @@
+// The grid body reader: never crashes, refuses with a message, and what it accepts
+// survives being written and read again unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "io/GridText.h"
+
+// Maps past this many cells only cost time: the limits have unit tests of their own.
+constexpr long long kFuzzMaxCells = 1 << 18;
+
+namespace {
+bool TooBigToBother(std::string_view text, int skipLines)
+{
+    std::size_t pos = 0;
+    for (int i = 0; i < skipLines; ++i)
+        LineContent(text, pos);
+    int width = 0;
+    int height = 0;
+    return ParseSizeLine(LineContent(text, pos), width, height) == SizeLineResult::Ok &&
+           (long long)width * height > kFuzzMaxCells;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (TooBigToBother(text, 0))
+        return -1;   // keep it out of the corpus
+    GridBody body;
+    std::wstring error;
+    if (!ParseGridBody(text, body, error)) {
+        if (error.empty() || !body.cells.empty())
+            __builtin_trap();
+        return 0;
+    }
+    if (!IsLoadableMapSize(body.width, body.height) || body.cells.size() != std::size_t(body.width))
+        __builtin_trap();
+    for (const auto& column : body.cells)
+        if (column.size() != std::size_t(body.height))
+            __builtin_trap();
+    GridBody again;
+    if (!ParseGridBody(WriteGridBody(body.cells, body.width, body.height), again, error) ||
+        again.width != body.width || again.height != body.height)
+        __builtin_trap();
+    for (std::size_t x = 0; x < body.cells.size(); ++x)
+        for (std::size_t y = 0; y < body.cells[x].size(); ++y)
+            if (again.cells[x][y].chip != body.cells[x][y].chip || again.cells[x][y].selected != 0)
+                __builtin_trap();
+    return 0;
+}
