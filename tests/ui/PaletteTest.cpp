@@ -25,13 +25,17 @@ protected:
     {
         QTest::mouseClick(parts.GetClientWidget(), button, Qt::NoModifier, QPoint(x, y));
     }
-    // Shrinks the window so that both bars show.
+    // Shrinks the window so that both bars show. The bars appear during the first
+    // resize, whose ranges still count the client without them; the second resize
+    // measures the client with both bars in place.
     void Shrink(CDialogParts& parts, int width, int height)
     {
         QWidget* top = parts.GetTopWidget();
-        const CSize client = ClientSize(parts);
-        top->resize(top->width() - (client.cx - width), top->height() - (client.cy - height));
-        Settle();
+        for (int extra : {10, 0}) {
+            const CSize client = ClientSize(parts);
+            top->resize(top->width() - (client.cx - width - extra), top->height() - (client.cy - height - extra));
+            Settle();
+        }
     }
     bool AnyPaletteShowing() const
     {
@@ -61,7 +65,7 @@ TEST_F(PaletteTest, OpensFitsAndZooms)
     QImage img = Grab(*parts);
     for (int c = 0; c < 16; ++c)
         for (int r = 0; r < 8; ++r) {
-            EXPECT_EQ(PixelAt(img, 1 + c * 17, 1 + r * 17 + 15), testing_support::ChipColor(c, r)) << c << "," << r;
+            EXPECT_EQ(PixelAt(img, 3 + c * 17, 14 + r * 17), testing_support::ChipColor(c, r)) << c << "," << r;
             EXPECT_EQ(PixelAt(img, 8 + c * 17, 8 + r * 17), testing_support::ChipColor(c, r)) << c << "," << r;
         }
 
@@ -93,8 +97,8 @@ TEST_F(PaletteTest, PicksChipsWithTheMouse)
         int x, y;
         CPoint cell;
     };
-    for (const Hit& hit : {Hit{16, 5, {0, 0}}, Hit{17, 5, {1, 0}}, Hit{5, 17, {0, 1}}, Hit{272, 136, {15, 7}},
-                           Hit{273, 5, {-1, -1}}, Hit{5, 137, {-1, -1}}})
+    for (const Hit& hit : {Hit{16, 5, {0, 0}}, Hit{17, 5, {1, 0}}, Hit{5, 17, {0, 1}}, Hit{271, 135, {15, 7}},
+                           Hit{272, 5, {-1, -1}}, Hit{5, 136, {-1, -1}}, Hit{273, 137, {-1, -1}}})
         EXPECT_EQ(parts->CellFromPoint(hit.x, hit.y), hit.cell) << hit.x << "," << hit.y;
 
     Click(*parts, Qt::LeftButton, 4 * 17 + 3, 2 * 17 + 3);
@@ -177,9 +181,11 @@ TEST_F(PaletteTest, ScrollsWithinItsEnds)
     EXPECT_EQ(parts->GetScrollPos(SB_HORZ), 274 - client.cx);
     EXPECT_EQ(parts->GetScrollPos(SB_VERT), 138 - client.cy);
     const QImage full = Grab(*parts);
-    // The grid's last lines are the client's last visible columns.
-    EXPECT_EQ(PixelAt(full, client.cx - 1, 10), kBlack);
-    EXPECT_EQ(PixelAt(full, 10, client.cy - 1), kBlack);
+    // The grid's last lines are shown, just before the client's last pixel column and row.
+    EXPECT_EQ(PixelAt(full, client.cx - 2, 10), kBlack);
+    EXPECT_NE(PixelAt(full, client.cx - 1, 10), kBlack);
+    EXPECT_EQ(PixelAt(full, 10, client.cy - 2), kBlack);
+    EXPECT_NE(PixelAt(full, 10, client.cy - 1), kBlack);
     for (const QRect& area : {QRect(0, 0, 20, 20), QRect(33, 17, 50, 9), QRect(client.cx - 7, 3, 7, 60)}) {
         const QImage part = Grab(*parts, area);
         for (int x = 0; x < area.width(); ++x)
@@ -191,6 +197,11 @@ TEST_F(PaletteTest, ScrollsWithinItsEnds)
 }
 
 enum class CloseBy { Menu, CloseBox, Escape };
+
+void PrintTo(CloseBy way, std::ostream* os)
+{
+    *os << (way == CloseBy::Menu ? "menu" : way == CloseBy::CloseBox ? "closeBox" : "escape");
+}
 
 class PaletteCloseTest : public PaletteTest, public ::testing::WithParamInterface<CloseBy> {};
 
@@ -287,7 +298,8 @@ TEST_F(PaletteTest, ChipSizeBelowOneGivesNoChips)
     EXPECT_EQ(parts->m_primary, CPoint(0, 0));
     EXPECT_EQ(parts->CellFromPoint(0, 0), CPoint(-1, -1));
     const QImage img = Grab(*parts);
-    EXPECT_EQ(PixelAt(img, 0, 20), kRed) << "the primary frame's left edge on the one grid line";
+    EXPECT_EQ(PixelAt(img, 0, 30), kBlack) << "the one vertical grid line";
+    EXPECT_EQ(PixelAt(img, 0, 8), kBlue) << "the secondary's right edge, one pixel over, covers it";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and helpers to read what its windows paint.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -12,6 +14,11 @@
 #include "tests/support/TestSupport.h"
 #include "ui/DialogParts.h"
 #include "ui/PlenwickView.h"
+
+// Readable failure messages for the layer's value types.
+inline void PrintTo(const CString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+inline void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+inline void PrintTo(const CSize& s, std::ostream* os) { *os << s.cx << " x " << s.cy; }
 
 namespace uitest {
 

@@ -2,9 +2,11 @@
 #include <random>
 
 #include <QFileInfo>
+#include <QPainter>
 #include <QTest>
 
 #include "doc/Settings.h"
+#include "platform/Dc.h"
 #include "res/Ids.h"
 #include "tests/ui/UiFixture.h"
 
@@ -16,6 +18,8 @@ struct ZoomCase {
     UINT command;
     int pitch;
 };
+
+void PrintTo(const ZoomCase& c, std::ostream* os) { *os << "pitch" << c.pitch; }
 
 class ViewGridTest : public EditorTest, public ::testing::WithParamInterface<ZoomCase> {};
 
@@ -167,6 +171,25 @@ TEST_F(ViewTest, FloatingBlockHolesShowTheMap)
     EXPECT_EQ(PixelAt(img, 3 * 17 + 8, 5 * 17 + 2), kGreen);
 }
 
+// Block cells left of the map are visited too: their chips fall outside the window,
+// but their frames reach into the first column.
+TEST_F(ViewTest, BlockCellsLeftOfTheMapStillFrameIntoIt)
+{
+    ASSERT_NE(OpenChipSet(64, 48), nullptr);
+    ClipBlock& block = ed.doc->m_clip;
+    block.chips = {{5}, {-1}};
+    block.width = 2;
+    block.height = 1;
+    block.x = -1;
+    block.y = 0;
+    block.floating = 1;
+    const QImage img = Grab(*ed.view);
+    // (-1, 0) is outlined from (-17, 0) to (3, 20): its right edge covers x 1..3.
+    for (int x = 1; x <= 3; ++x)
+        EXPECT_EQ(PixelAt(img, x, 8), kGreen) << x;
+    EXPECT_NE(PixelAt(img, 4, 8), kGreen);
+}
+
 // A rectangle drag with the real mouse: the blue rectangle spans the anchor and the
 // pointer's cell while the button is held, and is gone after the release.
 TEST_F(ViewTest, DragRectangleFollowsThePointer)
@@ -246,8 +269,8 @@ TEST_F(ViewTest, ScrollingShiftsThePaint)
         for (int y = 0; y + 25 < client.Height(); ++y)
             ASSERT_EQ(PixelAt(after, x, y), PixelAt(before, x + 43, y + 25)) << x << "," << y;
 
-    // The hit test follows the scroll: the cell under client (0, 0) is (43 / 17, 25 / 17).
-    QTest::mouseClick(ed.view->GetClientWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+    // The hit test follows the scroll: the cell under client (1, 1) is (44 / 17, 26 / 17).
+    QTest::mouseClick(ed.view->GetClientWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     EXPECT_EQ(ed.frame->GetWindowText(), CString(L"2:1"));
 
     // Past the ends: the largest position is totalW - clientW + 1; below 0 stays 0.
@@ -270,11 +293,31 @@ struct ClipScene {
     int scrollY;
 };
 
+void PrintTo(const ClipScene& s, std::ostream* os)
+{
+    *os << "zoom" << 50 * (1 + int(s.zoom - ID_ZOOM_50)) << "_scroll" << s.scrollX << "x" << s.scrollY;
+}
+
 class ViewClipTest : public EditorTest, public ::testing::WithParamInterface<ClipScene> {};
 
-// A paint of part of the window gives exactly the pixels that a paint of the whole
-// window gives there: the cells it leaves out cannot reach the painted area.
-TEST_P(ViewClipTest, PartialPaintMatchesFullPaint)
+// What the paint gives when nothing is left out: every cell of the map drawn, onto a
+// white image the size of the client, with a clip box far larger than the map.
+QImage PaintEverything(CPlenwickView& view)
+{
+    CRect client;
+    view.GetClientRect(&client);
+    QImage image(client.Width(), client.Height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CDC dc;
+    dc.AttachPainter(&painter, CRect(-(1 << 24), -(1 << 24), 1 << 24, 1 << 24), false);
+    view.OnDraw(&dc);
+    return image;
+}
+
+// The window's paint, whole or of any part, gives exactly the pixels of a paint that
+// draws every cell: the cells it leaves out cannot reach the painted area.
+TEST_P(ViewClipTest, PaintOfAnyPartMatchesPaintingEverything)
 {
     const ClipScene scene = GetParam();
     ASSERT_NE(OpenChipSet(64, 48), nullptr);
@@ -297,6 +340,12 @@ TEST_P(ViewClipTest, PartialPaintMatchesFullPaint)
     for (auto& column : block.chips)
         for (int& chip : column)
             chip = int(random() % 13) - 1;
+    // A hole and a chip past the chip set in the column at x = 0 (map chips empty
+    // there too): only the frames of the block's column at x = -1 reach those squares.
+    block.chips[1][2] = -1;
+    block.chips[1][3] = 12;
+    doc.m_cells[0][1].chip = -1;
+    doc.m_cells[0][2].chip = -1;
     block.floating = 1;
     doc.m_tool = ID_TOOL_PEN_RECT;
     doc.m_leftDown = 1;
@@ -308,10 +357,12 @@ TEST_P(ViewClipTest, PartialPaintMatchesFullPaint)
     LineDown(*ed.view, SB_HORZ, scene.scrollX);
     LineDown(*ed.view, SB_VERT, scene.scrollY);
     ASSERT_EQ(ed.view->GetScrollPos(SB_HORZ), scene.scrollX);
+    ASSERT_EQ(ed.view->GetScrollPos(SB_VERT), scene.scrollY);
 
-    const QImage full = Grab(*ed.view);
-    std::vector<QRect> areas = {{0, 0, 5, 5},     {0, 0, 1, 300},  {0, 0, 400, 1}, {3, 3, 2, 2},
-                                {399, 299, 1, 1}, {150, 0, 1, 300}, {0, 133, 400, 1}, {40, 20, 90, 60}};
+    const QImage reference = PaintEverything(*ed.view);
+    std::vector<QRect> areas = {{0, 0, 400, 300},  {0, 0, 5, 5},     {0, 0, 1, 300},   {0, 0, 400, 1},
+                                {3, 3, 2, 2},      {399, 299, 1, 1}, {150, 0, 1, 300}, {0, 133, 400, 1},
+                                {40, 20, 90, 60}};
     for (int i = 0; i < 40; ++i) {
         const int x = int(random() % 400), y = int(random() % 300);
         areas.emplace_back(x, y, 1 + int(random() % (400 - x)), 1 + int(random() % std::min(60, 300 - y)));
@@ -320,7 +371,7 @@ TEST_P(ViewClipTest, PartialPaintMatchesFullPaint)
         const QImage part = Grab(*ed.view, area);
         for (int x = area.left(); x <= area.right(); ++x)
             for (int y = area.top(); y <= area.bottom(); ++y)
-                ASSERT_EQ(PixelAt(part, x - area.left(), y - area.top()), PixelAt(full, x, y))
+                ASSERT_EQ(PixelAt(part, x - area.left(), y - area.top()), PixelAt(reference, x, y))
                     << "pixel " << x << "," << y << " of area " << area.x() << "," << area.y() << " "
                     << area.width() << "x" << area.height();
     }

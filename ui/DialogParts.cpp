@@ -1,0 +1,283 @@
+#include "ui/DialogParts.h"
+
+#include <algorithm>
+
+#include "doc/PlenwickDoc.h"
+#include "doc/Settings.h"
+#include "res/Ids.h"
+#include "ui/Scrolling.h"
+
+namespace {
+
+// On-screen geometry of the palette at its own zoom.
+struct PartsGeometry {
+    int cw, ch, pitchX, pitchY, totalW, totalH;
+};
+
+PartsGeometry GeometryOf(const CDialogParts& parts)
+{
+    PartsGeometry g{};
+    g.cw = ScaledChip(g_chipWidth, parts.m_zoom);
+    g.ch = ScaledChip(g_chipHeight, parts.m_zoom);
+    g.pitchX = g.cw + g_gridLineWidth;
+    g.pitchY = g.ch + g_gridLineWidth;
+    g.totalW = g.pitchX * parts.m_columns + g_gridLineWidth;
+    g.totalH = g.pitchY * parts.m_rows + g_gridLineWidth;
+    return g;
+}
+
+// A chip size below 1 cuts the image into no chips at all.
+int ChipsAcross(int imageSize, int chipSize)
+{
+    return chipSize >= 1 ? imageSize / chipSize : 0;
+}
+
+bool Intersects(const CRect& a, int left, int top, int width, int height)
+{
+    return left < a.right && top < a.bottom && left + width > a.left && top + height > a.top;
+}
+
+}  // namespace
+
+CDialogParts::CDialogParts(const wchar_t* imagePath) : CDialog(IDD_PARTS), m_imagePath(imagePath)
+{
+    m_zoom = 1.0;
+    m_columns = 1;
+    m_rows = 1;
+    m_secondary = CPoint(0, 0);
+    m_primary = CPoint(0, 0);
+    Create(IDD_PARTS);
+    if (!m_loaded) {
+        // Nothing to show: take the hidden window down again; the creator deletes us.
+        DestroyWindow();
+        return;
+    }
+    ShowWindow(SW_SHOW);
+    FitWindowToImage();
+}
+
+CDialogParts::~CDialogParts()
+{
+    // Only a palette that really opened resets the document: a failed one never held
+    // the document's chips.
+    if (m_loaded)
+        if (CPlenwickDoc* doc = GetActivePlenwickDoc())
+            doc->OnPartsClosed();
+}
+
+int CDialogParts::PrimaryChip() const
+{
+    return ChipNumber(m_primary.x, m_primary.y, m_columns, m_rows);
+}
+
+int CDialogParts::SecondaryChip() const
+{
+    return ChipNumber(m_secondary.x, m_secondary.y, m_columns, m_rows);
+}
+
+BOOL CDialogParts::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    auto bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, m_imagePath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    if (bitmap == nullptr)
+        return TRUE;
+    {
+        CClientDC screen(this);
+        m_memDC.CreateCompatibleDC(&screen);
+    }
+    m_memDC.SelectBitmap(bitmap);
+    const CSize size = m_memDC.GetBitmapSize();
+    m_imageWidth = size.cx;
+    m_imageHeight = size.cy;
+    m_columns = ChipsAcross(m_imageWidth, g_chipWidth);
+    m_rows = ChipsAcross(m_imageHeight, g_chipHeight);
+    m_loaded = true;
+    UpdateScrollRanges();
+    return TRUE;
+}
+
+void CDialogParts::OnCancel()
+{
+    DestroyWindow();
+}
+
+void CDialogParts::PostNcDestroy()
+{
+    // A palette that never opened is deleted by whoever created it.
+    if (m_loaded)
+        delete this;
+}
+
+bool CDialogParts::OnOwnCommand(UINT id, CCmdUI* ui)
+{
+    // No command-UI handlers: the palette's items are always enabled and never checked.
+    static constexpr CommandEntry table[] = {
+        OnCommand<&CDialogParts::OnPartsClose>(ID_PARTS_CLOSE),
+        OnCommand<&CDialogParts::OnZoom>(ID_ZOOM_50),
+        OnCommand<&CDialogParts::OnZoom>(ID_ZOOM_100),
+        OnCommand<&CDialogParts::OnZoom>(ID_ZOOM_150),
+        OnCommand<&CDialogParts::OnZoom>(ID_ZOOM_200),
+    };
+    return DispatchCommand(table, id, ui) || CDialog::OnOwnCommand(id, ui);
+}
+
+CPoint CDialogParts::CellFromPoint(int x, int y) const
+{
+    const PartsGeometry g = GeometryOf(*this);
+    if (g.pitchX <= 0 || g.pitchY <= 0)
+        return CPoint(-1, -1);
+    const int col = (x + GetScrollPos(SB_HORZ)) / g.pitchX;
+    const int row = (y + GetScrollPos(SB_VERT)) / g.pitchY;
+    if (col >= m_columns || row >= m_rows)
+        return CPoint(-1, -1);
+    return CPoint(col, row);
+}
+
+void CDialogParts::UpdateScrollRanges()
+{
+    const PartsGeometry g = GeometryOf(*this);
+    ui::UpdateScrollRanges(*this, g.totalW, g.totalH, g_chipWidth, g_chipHeight);
+}
+
+void CDialogParts::FitWindowToImage()
+{
+    const PartsGeometry g = GeometryOf(*this);
+    CRect outer;
+    GetWindowRect(&outer);
+    CRect client;
+    GetClientRect(&client);
+    // Non-client sizes are measured now, scroll bars included while they show.
+    const int width = (outer.Width() - client.Width()) + g.totalW + 1;
+    const int height = (outer.Height() - client.Height()) + g.totalH + 1;
+    SetWindowPos(nullptr, outer.left, outer.top, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+// Grid, chips, then the frames: the secondary's left and top edges go under the
+// primary frame and its right and bottom edges over it.
+void CDialogParts::OnPaint()
+{
+    CPaintDC dc(this);
+    const int h = GetScrollPos(SB_HORZ);
+    const int v = GetScrollPos(SB_VERT);
+    CPen gridPen(PS_SOLID, g_gridLineWidth, g_gridColor);
+    CPen* oldPen = dc.SelectObject(&gridPen);
+    const PartsGeometry g = GeometryOf(*this);
+
+    if (g.pitchX > 0 && g.pitchY > 0 && g.totalW >= 0 && g.totalH >= 0) {
+        for (int x = 0; x <= g.totalW; x += g.pitchX) {
+            dc.MoveTo(x - h, -v);
+            dc.LineTo(x - h, g.totalH - v);
+        }
+        for (int y = 0; y <= g.totalH; y += g.pitchY) {
+            dc.MoveTo(-h, y - v);
+            dc.LineTo(g.totalW - h, y - v);
+        }
+    }
+
+    CRect clip;
+    dc.GetClipBox(&clip);
+    for (int col = 0; col < m_columns; ++col) {
+        const int left = g_gridLineWidth + col * g.pitchX - h;
+        if (left >= clip.right)
+            break;
+        if (!Intersects(clip, left, clip.top, g.cw, clip.Height()))
+            continue;
+        for (int row = 0; row < m_rows; ++row) {
+            const int top = g_gridLineWidth + row * g.pitchY - v;
+            if (top >= clip.bottom)
+                break;
+            if (Intersects(clip, left, top, g.cw, g.ch))
+                dc.StretchBlt(left, top, g.cw, g.ch, &m_memDC, col * g_chipWidth, row * g_chipHeight, g_chipWidth,
+                              g_chipHeight, SRCCOPY);
+        }
+    }
+
+    CPen secondaryPen(PS_SOLID, g_framePenWidth, g_secondaryColor);
+    CPen primaryPen(PS_SOLID, g_framePenWidth, g_primaryColor);
+    const int pX = g.pitchX, pY = g.pitchY;
+    const int sc = m_secondary.x, sr = m_secondary.y;
+    const int pc = m_primary.x, pr = m_primary.y;
+
+    dc.SelectObject(&secondaryPen);
+    dc.MoveTo(pX * sc - h, pY * (sr + 1) - v);
+    dc.LineTo(pX * sc - h, pY * sr - v);
+    dc.LineTo(pX * (sc + 1) - h, pY * sr - v);
+
+    dc.SelectObject(&primaryPen);
+    dc.MoveTo(pX * pc - h, pY * pr - v);
+    dc.LineTo(pX * pc - h, pY * (pr + 1) - v);
+    dc.LineTo(pX * (pc + 1) - h, pY * (pr + 1) - v);
+    dc.LineTo(pX * (pc + 1) - h, pY * pr - v);
+    dc.LineTo(pX * pc - h, pY * pr - v);
+
+    dc.SelectObject(&secondaryPen);
+    dc.MoveTo(pX * (sc + 1) - h, pY * sr - v);
+    dc.LineTo(pX * (sc + 1) - h, pY * (sr + 1) - v);
+    dc.LineTo(pX * sc - h, pY * (sr + 1) - v);
+
+    dc.SelectObject(oldPen);
+}
+
+void CDialogParts::OnLButtonDown(UINT, CPoint point)
+{
+    // A press beside the grid keeps the pick it had.
+    const CPoint cell = CellFromPoint(point.x, point.y);
+    if (cell.x != -1)
+        m_primary = cell;
+    RepaintNow();
+}
+
+void CDialogParts::OnRButtonDown(UINT, CPoint point)
+{
+    const CPoint cell = CellFromPoint(point.x, point.y);
+    if (cell.x != -1)
+        m_secondary = cell;
+    RepaintNow();
+}
+
+void CDialogParts::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
+{
+    if (bar == nullptr)
+        Scroll(SB_HORZ, code, pos);
+}
+
+void CDialogParts::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
+{
+    if (bar == nullptr)
+        Scroll(SB_VERT, code, pos);
+}
+
+void CDialogParts::Scroll(int bar, UINT code, UINT pos)
+{
+    ui::ScrollBar(*this, bar, code, pos);
+    RepaintNow();
+}
+
+void CDialogParts::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    UpdateScrollRanges();
+    RepaintNow();
+}
+
+void CDialogParts::OnZoom(UINT id)
+{
+    switch (id) {
+    case ID_ZOOM_50: m_zoom = 0.5; break;
+    case ID_ZOOM_150: m_zoom = 1.5; break;
+    case ID_ZOOM_200: m_zoom = 2.0; break;
+    default: m_zoom = 1.0; break;
+    }
+    FitWindowToImage();
+    RepaintNow();
+}
+
+void CDialogParts::OnPartsClose()
+{
+    DestroyWindow();
+}
+
+void CDialogParts::RepaintNow()
+{
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}

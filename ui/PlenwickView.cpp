@@ -1,0 +1,280 @@
+#include "ui/PlenwickView.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cwchar>
+
+#include "doc/PlenwickDoc.h"
+#include "doc/Settings.h"
+#include "platform/Dc.h"
+#include "platform/Frame.h"
+#include "res/Ids.h"
+#include "ui/DialogParts.h"
+#include "ui/Scrolling.h"
+
+namespace {
+
+// The floating block's frames; a colour of the view, not a setting.
+constexpr COLORREF kBlockColor = 0x00FF00;
+
+// Rounds toward minus infinity, for clip edges left of or above the map.
+long long FloorDiv(long long a, long long b)
+{
+    long long q = a / b;
+    if (a % b != 0 && (a < 0) != (b < 0))
+        --q;
+    return q;
+}
+
+// Screen geometry of one paint, derived afresh every time.
+struct MapGeometry {
+    int h = 0, v = 0;
+    int cw = 0, ch = 0;
+    int pitchX = 0, pitchY = 0;
+    int totalW = 0, totalH = 0;
+};
+
+// Cells whose drawing can reach the clip box. The bounds are not limited to the map:
+// block cells left of or above it still draw frames that reach into it.
+struct CellRange {
+    int x0, x1, y0, y1;
+};
+
+CellRange RangeForClip(const CRect& clip, const MapGeometry& g)
+{
+    // A cell draws within its own pitch except for frames, which reach up to two pen
+    // widths past it (rectangle edges end a pen width beyond the next grid line).
+    const long long reach = 2LL * std::max(g_framePenWidth, g_gridLineWidth) + 2;
+    auto bound = [](long long value) { return int(std::clamp<long long>(value, INT_MIN / 2, INT_MAX / 2)); };
+    return {bound(FloorDiv(clip.left + g.h - reach, g.pitchX)),
+            bound(FloorDiv(clip.right - 1LL + g.h + reach, g.pitchX)),
+            bound(FloorDiv(clip.top + g.v - reach, g.pitchY)),
+            bound(FloorDiv(clip.bottom - 1LL + g.v + reach, g.pitchY))};
+}
+
+void CellFrame(CDC& dc, const MapGeometry& g, int x0, int y0, int x1, int y1)
+{
+    dc.Rectangle(x0 * g.pitchX - g.h, y0 * g.pitchY - g.v, (x1 + 1) * g.pitchX + g_framePenWidth - g.h,
+                 (y1 + 1) * g.pitchY + g_framePenWidth - g.v);
+}
+
+void CellChip(CDC& dc, const MapGeometry& g, const CDialogParts& parts, int chip, int x, int y)
+{
+    const CPoint pos = PalettePosFromChip(chip, parts.m_columns, parts.m_rows);
+    const long long sx = 1LL * pos.x * g_chipWidth;
+    const long long sy = 1LL * pos.y * g_chipHeight;
+    // A source that far out lies wholly outside the image and would copy nothing.
+    if (sx < INT_MIN / 2 || sx > INT_MAX / 2 || sy < INT_MIN / 2 || sy > INT_MAX / 2)
+        return;
+    dc.StretchBlt(x * g.pitchX + g_gridLineWidth - g.h, y * g.pitchY + g_gridLineWidth - g.v, g.cw, g.ch,
+                  &parts.m_memDC, int(sx), int(sy), g_chipWidth, g_chipHeight, SRCCOPY);
+}
+
+}  // namespace
+
+CPlenwickView::CPlenwickView() = default;
+
+CPlenwickView::~CPlenwickView() = default;
+
+CPlenwickDoc* CPlenwickView::GetDocument() const
+{
+    return static_cast<CPlenwickDoc*>(CView::GetDocument());
+}
+
+void CPlenwickView::PreCreateWindow(bool& wantsScrollBars)
+{
+    CView::PreCreateWindow(wantsScrollBars);
+    wantsScrollBars = true;
+}
+
+// Paints in a fixed order (grid, chips, selection, floating block, drag rectangle), so
+// later passes cover earlier ones where they overlap. Only cells that can reach the
+// clip box are visited, in the same order, so visible pixels match a paint of the
+// whole map while the cost follows the window's size, not the map's.
+void CPlenwickView::OnDraw(CDC* dc)
+{
+    CPlenwickDoc* doc = GetDocument();
+    if (doc == nullptr)
+        return;
+
+    MapGeometry g;
+    g.h = GetScrollPos(SB_HORZ);
+    g.v = GetScrollPos(SB_VERT);
+    const int mapW = doc->m_mapWidth;
+    const int mapH = doc->m_mapHeight;
+    g.cw = ScaledChip(g_chipWidth, doc->m_zoom);
+    g.ch = ScaledChip(g_chipHeight, doc->m_zoom);
+    g.pitchX = g.cw + g_gridLineWidth;
+    g.pitchY = g.ch + g_gridLineWidth;
+    g.totalW = g.pitchX * mapW + g_gridLineWidth;
+    g.totalH = g.pitchY * mapH + g_gridLineWidth;
+    if (g.pitchX <= 0 || g.pitchY <= 0)
+        return;   // no grid can be laid out with such a chip size
+
+    CRect clip;
+    dc->GetClipBox(&clip);
+    if (clip.IsRectEmpty())
+        return;
+    const CellRange r = RangeForClip(clip, g);
+    const int cx0 = std::max(0, r.x0), cx1 = std::min(mapW - 1, r.x1);
+    const int cy0 = std::max(0, r.y0), cy1 = std::min(mapH - 1, r.y1);
+
+    CPen gridPen(PS_SOLID, g_gridLineWidth, g_gridColor);
+    CPen framePen(PS_SOLID, g_framePenWidth, g_secondaryColor);
+    CPen blockPen(PS_SOLID, g_framePenWidth, kBlockColor);
+    CPen* oldPen = dc->SelectObject(&gridPen);
+
+    // Grid lines. Lines run the whole map; the parts far outside the clip are left out.
+    if (g.totalW >= 0 && g.totalH >= 0) {
+        const int lastV = g.totalW / g.pitchX;   // lines at k * pitch while <= totalW
+        const int lastH = g.totalH / g.pitchY;
+        const long long top = std::max(0LL, 1LL * cy0 * g.pitchY);
+        const long long bottom = std::min<long long>(g.totalH, (r.y1 + 1LL) * g.pitchY);
+        if (top <= bottom)
+            for (int k = std::max(0, r.x0); k <= std::min(lastV, r.x1); ++k) {
+                dc->MoveTo(k * g.pitchX - g.h, int(top) - g.v);
+                dc->LineTo(k * g.pitchX - g.h, int(bottom) - g.v);
+            }
+        const long long left = std::max(0LL, 1LL * cx0 * g.pitchX);
+        const long long right = std::min<long long>(g.totalW, (r.x1 + 1LL) * g.pitchX);
+        if (left <= right)
+            for (int k = std::max(0, r.y0); k <= std::min(lastH, r.y1); ++k) {
+                dc->MoveTo(int(left) - g.h, k * g.pitchY - g.v);
+                dc->LineTo(int(right) - g.h, k * g.pitchY - g.v);
+            }
+    }
+
+    dc->SelectObject(&framePen);
+    CBrush* oldBrush = dc->SelectStockObject(HOLLOW_BRUSH);
+
+    const CDialogParts* parts = doc->m_pParts;
+    if (parts != nullptr)
+        for (int x = cx0; x <= cx1; ++x) {
+            const std::vector<MapCell>& column = doc->m_cells[std::size_t(x)];
+            for (int y = cy0; y <= cy1; ++y)
+                if (column[std::size_t(y)].chip != -1)
+                    CellChip(*dc, g, *parts, column[std::size_t(y)].chip, x, y);
+        }
+
+    for (int x = cx0; x <= cx1; ++x) {
+        const std::vector<MapCell>& column = doc->m_cells[std::size_t(x)];
+        for (int y = cy0; y <= cy1; ++y)
+            if (column[std::size_t(y)].selected == 1)
+                CellFrame(*dc, g, x, y, x, y);
+    }
+
+    dc->SelectObject(&blockPen);
+    const ClipBlock& block = doc->m_clip;
+    if (block.floating == 1) {
+        // Column by column, chip then frame: a chip covers the frame of the cell above.
+        const int bx1 = std::min({block.x + block.width - 1, mapW - 1, r.x1});
+        const int by1 = std::min({block.y + block.height - 1, mapH - 1, r.y1});
+        for (int x = std::max(block.x, r.x0); x <= bx1; ++x) {
+            const std::size_t bx = std::size_t(x - block.x);
+            for (int y = std::max(block.y, r.y0); y <= by1; ++y) {
+                const std::size_t by = std::size_t(y - block.y);
+                const bool inBuffer = bx < block.chips.size() && by < block.chips[bx].size();
+                const int chip = inBuffer ? block.chips[bx][by] : -1;
+                if (chip != -1 && parts != nullptr)
+                    CellChip(*dc, g, *parts, chip, x, y);
+                CellFrame(*dc, g, x, y, x, y);
+            }
+        }
+    }
+
+    dc->SelectObject(&framePen);
+    const bool rectTool = doc->m_tool == ID_TOOL_SELECT_RECT || doc->m_tool == ID_TOOL_PEN_RECT;
+    if (rectTool && doc->m_leftDown == 1)
+        CellFrame(*dc, g, std::min(doc->m_anchor.x, doc->m_cursor.x), std::min(doc->m_anchor.y, doc->m_cursor.y),
+                  std::max(doc->m_anchor.x, doc->m_cursor.x), std::max(doc->m_anchor.y, doc->m_cursor.y));
+
+    dc->SelectObject(oldPen);
+    if (oldBrush != nullptr)
+        dc->SelectObject(oldBrush);
+}
+
+void CPlenwickView::UpdateScrollRanges()
+{
+    CPlenwickDoc* doc = GetDocument();
+    if (doc == nullptr)
+        return;
+    const int pitchX = ScaledChip(g_chipWidth, doc->m_zoom) + g_gridLineWidth;
+    const int pitchY = ScaledChip(g_chipHeight, doc->m_zoom) + g_gridLineWidth;
+    ui::UpdateScrollRanges(*this, pitchX * doc->m_mapWidth + g_gridLineWidth,
+                           pitchY * doc->m_mapHeight + g_gridLineWidth, g_chipWidth, g_chipHeight);
+}
+
+void CPlenwickView::OnLButtonDown(UINT, CPoint point)
+{
+    CPlenwickDoc* doc = GetDocument();
+    if (doc == nullptr)
+        return;
+    doc->OnMapLButtonDown(point);
+    const CPoint cell = doc->CellFromPoint(point);
+    std::array<wchar_t, 32> text{};
+    std::swprintf(text.data(), text.size(), L"%d:%d", cell.x, cell.y);
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetWindowText(text.data());
+}
+
+void CPlenwickView::OnLButtonUp(UINT, CPoint point)
+{
+    if (CPlenwickDoc* doc = GetDocument())
+        doc->OnMapLButtonUp(point);
+}
+
+void CPlenwickView::OnRButtonDown(UINT, CPoint point)
+{
+    if (CPlenwickDoc* doc = GetDocument())
+        doc->OnMapRButtonDown(point);
+}
+
+void CPlenwickView::OnRButtonUp(UINT, CPoint)
+{
+    if (CPlenwickDoc* doc = GetDocument())
+        doc->m_rightDown = 0;
+}
+
+void CPlenwickView::OnMouseMove(UINT, CPoint point)
+{
+    if (CPlenwickDoc* doc = GetDocument())
+        doc->OnMapMouseMove(point);
+}
+
+void CPlenwickView::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
+{
+    if (bar == nullptr)
+        Scroll(SB_HORZ, code, pos);
+}
+
+void CPlenwickView::OnVScroll(UINT code, UINT pos, CScrollBar* bar)
+{
+    if (bar == nullptr)
+        Scroll(SB_VERT, code, pos);
+}
+
+void CPlenwickView::Scroll(int bar, UINT code, UINT pos)
+{
+    ui::ScrollBar(*this, bar, code, pos);
+    // Every scroll message repaints, also one that changed nothing.
+    if (CPlenwickDoc* doc = GetDocument())
+        doc->UpdateAllViews(nullptr, 0, nullptr);
+    else
+        Invalidate(TRUE);
+}
+
+void CPlenwickView::OnSize(UINT type, int cx, int cy)
+{
+    CView::OnSize(type, cx, cy);
+    UpdateScrollRanges();
+}
+
+BOOL CPlenwickView::OnPreparePrinting(CPrintInfo* info)
+{
+    return DoPreparePrinting(info);
+}
+
+void CPlenwickView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CPlenwickView::OnEndPrinting(CDC*, CPrintInfo*) {}
