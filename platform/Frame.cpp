@@ -210,6 +210,8 @@ BOOL CFrameWnd::LoadFrame(UINT id)
 {
     m_window = new QMainWindow;
     m_window->setObjectName("mainFrame");
+    m_window->resize(800, 600);
+    AttachTopLevel(m_window);
     m_window->installEventFilter(new CloseWatcher(m_window));
     m_impl->tipFilter = new NoEmptyTips(m_window);
     qApp->installEventFilter(new InputWatcher(this, m_window));
@@ -356,26 +358,6 @@ void CFrameWnd::OnUpdateFrameTitle()
     if (app.empty())
         app = L"Plenwick";
     SetWindowText(doc ? (doc->GetTitle().Str() + L" - " + app).c_str() : app.c_str());
-}
-
-void CFrameWnd::SetWindowText(const wchar_t* text)
-{
-    if (m_window)
-        m_window->setWindowTitle(QString::fromWCharArray(text));
-}
-
-BOOL CFrameWnd::ShowWindow(int cmd)
-{
-    if (!m_window)
-        return FALSE;
-    const bool wasVisible = m_window->isVisible();
-    m_window->setVisible(cmd != SW_HIDE);
-    return wasVisible;
-}
-
-CString CFrameWnd::GetWindowText() const
-{
-    return m_window ? CString(m_window->windowTitle().toStdWString()) : CString();
 }
 
 void CFrameWnd::UpdateRecentFileMenu()

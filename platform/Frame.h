@@ -93,10 +93,6 @@ public:
 
     // Window title: document title, " - ", application title.
     void OnUpdateFrameTitle();
-    // The caption of the main window (hides CWnd's, which serves client windows).
-    void SetWindowText(const wchar_t* text);
-    CString GetWindowText() const;
-    BOOL ShowWindow(int cmd);
     // Command states are refreshed once the current event has been handled.
     void ScheduleCommandUIUpdate();
     // The recent-file entries of the File menu follow the application's list.

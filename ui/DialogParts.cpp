@@ -4,6 +4,7 @@
 
 #include "doc/PlenwickDoc.h"
 #include "doc/Settings.h"
+#include "platform/Frame.h"
 #include "res/Ids.h"
 #include "ui/Scrolling.h"
 
@@ -53,7 +54,20 @@ CDialogParts::CDialogParts(const wchar_t* imagePath) : CDialog(IDD_PARTS), m_ima
         return;
     }
     ShowWindow(SW_SHOW);
+    PlaceBesideMainWindow();
     FitWindowToImage();
+}
+
+// The palette opens to the right of the main window, where it hides no part of the map.
+void CDialogParts::PlaceBesideMainWindow()
+{
+    CFrameWnd* frame = AfxGetMainWnd();
+    if (!frame || !frame->IsWindowVisible())
+        return;
+    CRect main, own;
+    frame->GetWindowRect(&main);
+    GetWindowRect(&own);
+    SetWindowPos(nullptr, main.right + 8, main.top, own.Width(), own.Height(), SWP_NOZORDER);
 }
 
 CDialogParts::~CDialogParts()

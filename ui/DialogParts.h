@@ -47,6 +47,7 @@ protected:
     void OnPartsClose();
 
 private:
+    void PlaceBesideMainWindow();
     void RepaintNow();
     void Scroll(int bar, UINT code, UINT pos);
     bool m_loaded = false;

@@ -1,4 +1,10 @@
 // Block buffer and undo history, driven through the document's own operations.
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/doc/EditKit.h"
@@ -310,4 +316,43 @@ TEST_F(ClipTest, UndoLeavesNoSelection)
     EXPECT_EQ(doc.m_hasSelection, 0);
     EXPECT_EQ(Chips(doc), (Picture{"12",
                                    "34"}));
+}
+
+// Out of memory while a push copies the grid: nothing is recorded, the history stays
+// whole and the user is told. Runs in a child process whose address space is capped.
+int PushWithCappedMemory()
+{
+    testing_support::RecordingResponder responder;
+    CPlenwickDoc doc;
+    doc.ResizeMap(4, 4, 1);
+    doc.m_cells[1][2].chip = 3;
+    doc.PushUndo();
+    doc.ResizeMap(2048, 2048, 0);   // 32 MB of cells: its copy cannot fit under the cap
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (8u << 20);
+    const rlimit limit{cap, cap};
+    setrlimit(RLIMIT_AS, &limit);
+    doc.PushUndo();
+    const bool kept = doc.m_undoCount == 1 && doc.m_undo[1].cells.empty() &&
+                      doc.m_undo[0].height == 4 && doc.m_mapHeight == 2048;
+    const bool told = responder.messages.size() == 1 && responder.messages[0].caption == CString(L"Error");
+    const rlimit open{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &open);
+    doc.OnEditUndo();
+    const bool restored = doc.m_mapHeight == 4 && doc.m_cells[1][2].chip == 3;
+    return (kept ? 0 : 1) | (told ? 0 : 2) | (restored ? 0 : 4);
+}
+
+TEST(UndoMemoryDeathTest, FailedPushRecordsNothing)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer ends the program on exhausted memory";
+#endif
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(std::_Exit(PushWithCappedMemory()), ::testing::ExitedWithCode(0), "");
 }

@@ -1,0 +1,182 @@
+// The block buffer: cut, copy, paste, drop and lift of a rectangular block of chips.
+#include <algorithm>
+#include <new>
+
+#include "doc/PlenwickDoc.h"
+#include "res/Ids.h"
+
+namespace {
+
+constexpr const wchar_t* kNoRangeMessage = L"範囲を設定してください";
+constexpr const wchar_t* kNoMemoryMessage = L"メモリが不足しています。";
+
+// Bounding box of the selected cells; false when no cell is selected.
+struct Box { int minX, minY, maxX, maxY; };
+
+bool SelectionBox(const CPlenwickDoc& doc, Box& box)
+{
+    box = {doc.m_mapWidth, doc.m_mapHeight, -1, -1};
+    const int columns = std::min<int>(doc.m_mapWidth, int(doc.m_cells.size()));
+    for (int x = 0; x < columns; ++x) {
+        const auto& column = doc.m_cells[x];
+        const int rows = std::min<int>(doc.m_mapHeight, int(column.size()));
+        for (int y = 0; y < rows; ++y) {
+            if (column[y].selected != 1)
+                continue;
+            box.minX = std::min(box.minX, x);
+            box.maxX = std::max(box.maxX, x);
+            box.minY = std::min(box.minY, y);
+            box.maxY = std::max(box.maxY, y);
+        }
+    }
+    return box.maxX >= 0;
+}
+
+}  // namespace
+
+void CPlenwickDoc::AllocBlock(int width, int height)
+{
+    // Built aside first, so a failed allocation leaves the buffer as it was.
+    std::vector<std::vector<int>> chips(std::size_t(std::max(width, 0)),
+                                        std::vector<int>(std::size_t(std::max(height, 0)), -1));
+    m_clip.chips = std::move(chips);
+    m_clip.width = width;
+    m_clip.height = height;
+    m_clip.floating = 0;
+}
+
+void CPlenwickDoc::CutSelection()
+{
+    if (m_clip.floating == 1) {
+        // The floating block leaves the map unwritten; the buffer keeps it.
+        m_clip.floating = 0;
+        UpdateAllViews(nullptr, 0, nullptr);
+        return;
+    }
+    DropBlock();
+    Box box;
+    if (!SelectionBox(*this, box)) {
+        ShowError(kNoRangeMessage);
+        return;
+    }
+    try {
+        AllocBlock(box.maxX - box.minX + 1, box.maxY - box.minY + 1);
+    } catch (const std::bad_alloc&) {
+        ShowError(kNoMemoryMessage);
+        return;
+    }
+    for (int x = box.minX; x <= box.maxX; ++x) {
+        auto& column = m_cells[x];
+        auto& block = m_clip.chips[x - box.minX];
+        for (int y = box.minY; y <= box.maxY; ++y) {
+            if (column[y].selected == 1) {
+                block[y - box.minY] = column[y].chip;
+                column[y].chip = -1;
+            }
+        }
+    }
+    m_clip.x = -1;
+    m_clip.y = -1;
+    for (auto& column : m_cells)
+        for (auto& cell : column)
+            cell.selected = 0;
+    m_hasSelection = 0;
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CPlenwickDoc::CopySelection()
+{
+    if (m_clip.floating == 1) {
+        // Unfloat before dropping, so the drop writes nothing: the block leaves the map.
+        m_clip.floating = 0;
+        DropBlock();
+        UpdateAllViews(nullptr, 0, nullptr);
+        return;
+    }
+    DropBlock();
+    Box box;
+    if (!SelectionBox(*this, box)) {
+        ShowError(kNoRangeMessage);
+        return;
+    }
+    try {
+        AllocBlock(box.maxX - box.minX + 1, box.maxY - box.minY + 1);
+    } catch (const std::bad_alloc&) {
+        ShowError(kNoMemoryMessage);
+        return;
+    }
+    for (int x = box.minX; x <= box.maxX; ++x) {
+        const auto& column = m_cells[x];
+        auto& block = m_clip.chips[x - box.minX];
+        for (int y = box.minY; y <= box.maxY; ++y)
+            if (column[y].selected == 1)
+                block[y - box.minY] = column[y].chip;
+    }
+    m_clip.x = -1;
+    m_clip.y = -1;
+}
+
+void CPlenwickDoc::PasteAtCursor()
+{
+    DropBlock();
+    m_clip.x = m_cursor.x;
+    m_clip.y = m_cursor.y;
+    ClearSelection();
+    m_clip.floating = 1;
+}
+
+void CPlenwickDoc::DropBlock()
+{
+    if (m_clip.floating == 1) {
+        const int columns = std::min<int>(m_clip.width, int(m_clip.chips.size()));
+        for (int bx = 0; bx < columns; ++bx) {
+            // 64-bit sums: a block dragged far off the map must not wrap around.
+            const long long mx = (long long)m_clip.x + bx;
+            if (mx < 0 || mx >= m_mapWidth)
+                continue;
+            const auto& block = m_clip.chips[bx];
+            auto& column = m_cells[std::size_t(mx)];
+            const int rows = std::min<int>(m_clip.height, int(block.size()));
+            for (int by = 0; by < rows; ++by) {
+                const long long my = (long long)m_clip.y + by;
+                if (my < 0 || my >= m_mapHeight || block[by] == -1)
+                    continue;
+                column[std::size_t(my)].chip = block[by];
+            }
+        }
+    }
+    m_clip.floating = 0;
+    m_clip.x = -1;
+    m_clip.y = -1;
+}
+
+void CPlenwickDoc::LiftSelection()
+{
+    if (m_hasSelection == 0)
+        return;
+    Box box;
+    if (!SelectionBox(*this, box))
+        return;  // the flag is up but no cell is marked: nothing to lift
+    CutSelection();
+    if (m_hasSelection != 0)
+        return;  // the cut failed and has said so; float nothing
+    PasteAtCursor();
+    m_clip.x = box.minX;
+    m_clip.y = box.minY;
+}
+
+void CPlenwickDoc::OnEditCut()
+{
+    CutSelection();
+}
+
+void CPlenwickDoc::OnEditCopy()
+{
+    CopySelection();
+}
+
+void CPlenwickDoc::OnEditPaste()
+{
+    PasteAtCursor();
+    m_tool = ID_TOOL_MOVE;
+}

@@ -1,0 +1,151 @@
+// Flood fill and replace over the whole map or one 4-connected piece of the selection.
+#include <algorithm>
+#include <deque>
+#include <new>
+#include <vector>
+
+#include "doc/PlenwickDoc.h"
+#include "ui/DialogParts.h"
+
+namespace {
+
+constexpr const wchar_t* kNoMemoryMessage = L"メモリが不足しています。";
+
+// Pending-mask values. A visited cell is no longer pending; it is told apart from an
+// unselected one only so that the grid can be changed afterwards in one pass.
+constexpr unsigned char kOff = 0, kPending = 1, kVisited = 2;
+
+struct Region {
+    std::vector<unsigned char> mask;   // row-major: runs along a row read it contiguously
+    std::size_t stride;                // bytes from one row to the next
+    int minX, minY, maxX, maxY;        // box of the visited cells
+};
+
+// The mask is built and read back in strips of this many columns: a few columns of
+// the grid and one row of the mask at a time stay in cache together.
+constexpr int kStrip = 16;
+
+// Scanline traversal of the selected piece holding (x0, y0), with a first-in first-out
+// seed queue. Only the mask is touched here: the grid's columns lie far apart in
+// memory, so walking them along rows would cost a cache and page miss per cell.
+Region TraverseSelection(const MapGrid& grid, int width, int height, int x0, int y0)
+{
+    const std::size_t w = std::size_t(width);
+    const std::size_t stride = w;
+    Region region{std::vector<unsigned char>(stride * std::size_t(height), kOff), stride, x0, y0, x0, y0};
+    std::vector<unsigned char>& pending = region.mask;
+    for (std::size_t x1 = 0; x1 < w; x1 += kStrip) {
+        const std::size_t x2 = std::min(w, x1 + kStrip);
+        for (int y = 0; y < height; ++y) {
+            unsigned char* row = pending.data() + std::size_t(y) * stride;
+            for (std::size_t x = x1; x < x2; ++x)
+                row[x] = grid[x][std::size_t(y)].selected == 1 ? kPending : kOff;
+        }
+    }
+
+    struct Seed { int x, y; };
+    std::deque<Seed> queue;
+    queue.push_back({x0, y0});
+
+    // One seed per run of pending cells in row `ny` overlapping left..right, at the
+    // run's rightmost cell inside the span, from left to right.
+    auto seedRow = [&](int left, int right, int ny) {
+        const unsigned char* row = pending.data() + std::size_t(ny) * stride;
+        for (int i = left; i < right; ++i)
+            if (row[i] == kPending && row[i + 1] != kPending)
+                queue.push_back({i, ny});
+        if (row[right] == kPending)
+            queue.push_back({right, ny});
+    };
+
+    while (!queue.empty()) {
+        const Seed seed = queue.front();
+        queue.pop_front();
+        const int y = seed.y;
+        unsigned char* row = pending.data() + std::size_t(y) * stride;
+        row[seed.x] = kVisited;
+        int left = seed.x;
+        for (int i = seed.x - 1; i >= 0 && row[i] == kPending; --i) {
+            row[i] = kVisited;
+            left = i;
+        }
+        int right = seed.x;
+        for (int i = seed.x + 1; i <= width - 1 && row[i] == kPending; ++i) {
+            row[i] = kVisited;
+            right = i;
+        }
+        region.minX = std::min(region.minX, left);
+        region.maxX = std::max(region.maxX, right);
+        region.minY = std::min(region.minY, y);
+        region.maxY = std::max(region.maxY, y);
+        if (y - 1 >= 0)
+            seedRow(left, right, y - 1);
+        if (y + 1 <= height - 1)
+            seedRow(left, right, y + 1);
+    }
+    return region;
+}
+
+// Applies `change` to every visited cell, strip by strip like the mask was built.
+template <class Change>
+void ChangeVisited(MapGrid& grid, const Region& region, Change change)
+{
+    for (int x1 = region.minX; x1 <= region.maxX; x1 += kStrip) {
+        const int x2 = std::min(region.maxX + 1, x1 + kStrip);
+        for (int y = region.minY; y <= region.maxY; ++y) {
+            const unsigned char* row = region.mask.data() + std::size_t(y) * region.stride;
+            for (int x = x1; x < x2; ++x)
+                if (row[x] == kVisited)
+                    change(grid[std::size_t(x)][std::size_t(y)]);
+        }
+    }
+}
+
+}  // namespace
+
+void CPlenwickDoc::FloodFill(int x0, int y0)
+{
+    if (m_pParts == nullptr)
+        return;
+    const int primary = m_pParts->PrimaryChip();
+    if (m_hasSelection == 0) {
+        for (auto& column : m_cells)
+            for (auto& cell : column)
+                cell.chip = primary;
+        return;
+    }
+    if (x0 < 0 || x0 >= m_mapWidth || y0 < 0 || y0 >= m_mapHeight || m_cells[x0][y0].selected != 1)
+        return;
+    try {
+        const Region region = TraverseSelection(m_cells, m_mapWidth, m_mapHeight, x0, y0);
+        ChangeVisited(m_cells, region, [primary](MapCell& cell) { cell.chip = primary; });
+    } catch (const std::bad_alloc&) {
+        ShowError(kNoMemoryMessage);
+    }
+}
+
+void CPlenwickDoc::ReplaceChip(int x0, int y0)
+{
+    if (m_pParts == nullptr)
+        return;
+    const int primary = m_pParts->PrimaryChip();
+    const int secondary = m_pParts->SecondaryChip();
+    if (m_hasSelection == 0) {
+        for (auto& column : m_cells)
+            for (auto& cell : column)
+                if (cell.chip == secondary)
+                    cell.chip = primary;
+        return;
+    }
+    if (x0 < 0 || x0 >= m_mapWidth || y0 < 0 || y0 >= m_mapHeight || m_cells[x0][y0].selected != 1)
+        return;
+    try {
+        const Region region = TraverseSelection(m_cells, m_mapWidth, m_mapHeight, x0, y0);
+        ChangeVisited(m_cells, region, [primary, secondary](MapCell& cell) {
+            if (cell.chip == secondary)
+                cell.chip = primary;
+        });
+    } catch (const std::bad_alloc&) {
+        ShowError(kNoMemoryMessage);
+    }
+}

@@ -1,0 +1,278 @@
+// The editing tools: hit test, pointer input and the tool commands.
+#include <algorithm>
+
+#include "doc/PlenwickDoc.h"
+#include "doc/Settings.h"
+#include "platform/Frame.h"
+#include "platform/Input.h"
+#include "res/Ids.h"
+#include "ui/DialogParts.h"
+
+namespace {
+
+bool KeyDown(int key)
+{
+    return (GetAsyncKeyState(key) & 0x8000) != 0;
+}
+
+bool Inside(const CPlenwickDoc& doc, CPoint c)
+{
+    return c.x >= 0 && c.x < doc.m_mapWidth && c.y >= 0 && c.y < doc.m_mapHeight;
+}
+
+// Scroll positions of the map view the pointer is over: the main frame's active view,
+// or without a frame the document's first view.
+CPoint ScrollPositions(const CPlenwickDoc& doc)
+{
+    const CWnd* view = nullptr;
+    if (CFrameWnd* frame = AfxGetMainWnd())
+        view = frame->GetActiveView();
+    if (view == nullptr && !doc.Views().empty())
+        view = doc.Views().front();
+    if (view == nullptr)
+        return {0, 0};
+    return {view->GetScrollPos(SB_HORZ), view->GetScrollPos(SB_VERT)};
+}
+
+// Moves the palette's primary or secondary frame to the chip under a cell and repaints
+// the palette at once. Empty cells pick nothing.
+void PickChip(CPlenwickDoc& doc, CPoint c, bool primary)
+{
+    CDialogParts* parts = doc.m_pParts;
+    const int chip = doc.m_cells[c.x][c.y].chip;
+    if (parts == nullptr || chip == -1)
+        return;
+    const CPoint pos = PalettePosFromChip(chip, parts->m_columns, parts->m_rows);
+    (primary ? parts->m_primary : parts->m_secondary) = pos;
+    parts->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+}  // namespace
+
+CPoint CPlenwickDoc::CellFromPoint(CPoint point)
+{
+    if (point.x < 0 || point.y < 0)
+        return {-1, -1};
+    const CPoint scroll = ScrollPositions(*this);
+    const int pitchX = ScaledChip(g_chipWidth, m_zoom) + g_gridLineWidth;
+    const int pitchY = ScaledChip(g_chipHeight, m_zoom) + g_gridLineWidth;
+    if (pitchX <= 0 || pitchY <= 0)
+        return {-1, -1};
+    const int x = (point.x + scroll.x) / pitchX;
+    const int y = (point.y + scroll.y) / pitchY;
+    if (x >= m_mapWidth || y >= m_mapHeight)
+        return {-1, -1};
+    return {x, y};
+}
+
+void CPlenwickDoc::OnMapLButtonDown(CPoint point)
+{
+    const CPoint c = CellFromPoint(point);
+    if (c.x == -1)
+        return;
+    m_leftDown = 1;
+    auto recordPress = [&] {
+        m_prevCursor = m_cursor;
+        m_anchor = c;
+        m_cursor = c;
+    };
+    switch (m_tool) {
+    case ID_TOOL_SELECT:
+    case ID_TOOL_SELECT_RECT: {
+        const bool ctrl = KeyDown(VK_CONTROL);
+        recordPress();
+        DropBlock();
+        if (!ctrl)
+            ClearSelection();
+        if (m_tool == ID_TOOL_SELECT) {
+            m_cells[c.x][c.y].selected = 1;
+            m_hasSelection = 1;
+        }
+        break;
+    }
+    case ID_TOOL_PEN:
+        recordPress();
+        DropBlock();
+        if (m_hasSelection == 1 && m_cells[c.x][c.y].selected != 1)
+            break;
+        if (m_pParts == nullptr)
+            break;
+        PushUndo();
+        m_cells[c.x][c.y].chip = m_pParts->PrimaryChip();
+        break;
+    case ID_TOOL_PEN_RECT:
+        recordPress();
+        DropBlock();
+        break;
+    case ID_TOOL_FILL:
+        recordPress();
+        DropBlock();
+        PushUndo();
+        FloodFill(c.x, c.y);
+        break;
+    case ID_TOOL_REPLACE:
+        recordPress();
+        DropBlock();
+        PushUndo();
+        ReplaceChip(c.x, c.y);
+        break;
+    case ID_TOOL_EYEDROPPER:
+        recordPress();
+        DropBlock();
+        PickChip(*this, c, true);
+        break;
+    case ID_TOOL_MOVE:
+        MoveToolPress(c.x, c.y);
+        break;
+    default:
+        break;
+    }
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CPlenwickDoc::OnMapLButtonUp(CPoint point)
+{
+    const CPoint c = CellFromPoint(point);
+    // Only a drag that began on a map cell applies a rectangle; the anchor may also lie
+    // outside a grid that has shrunk since its press.
+    const bool dragging = m_leftDown == 1 && Inside(*this, m_anchor);
+    m_leftDown = 0;
+    if (c.x == -1)
+        return;
+    if (dragging) {
+        if (m_tool == ID_TOOL_PEN_RECT && m_pParts != nullptr) {
+            PushUndo();
+            PenRect(m_anchor.x, m_anchor.y, c.x, c.y);
+        } else if (m_tool == ID_TOOL_SELECT_RECT) {
+            SelectRect(m_anchor.x, m_anchor.y, c.x, c.y);
+        }
+    }
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CPlenwickDoc::OnMapRButtonDown(CPoint point)
+{
+    const CPoint c = CellFromPoint(point);
+    if (c.x == -1)
+        return;
+    m_rightDown = 1;
+    m_prevCursor = m_cursor;
+    m_cursor = c;
+    switch (m_tool) {
+    case ID_TOOL_PEN:
+    case ID_TOOL_PEN_RECT:
+    case ID_TOOL_FILL:
+        PickChip(*this, c, true);
+        break;
+    case ID_TOOL_EYEDROPPER:
+        PickChip(*this, c, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPlenwickDoc::OnMapMouseMove(CPoint point)
+{
+    const CPoint c = CellFromPoint(point);
+    if (!KeyDown(VK_LBUTTON))
+        m_leftDown = 0;
+    if (!KeyDown(VK_RBUTTON))
+        m_rightDown = 0;
+    if (c.x == -1 || c == m_cursor)
+        return;
+    m_prevCursor = m_cursor;
+    m_cursor = c;
+    if (m_leftDown == 0 && m_rightDown == 0)
+        return;
+    MapCell& cell = m_cells[c.x][c.y];
+    switch (m_tool) {
+    case ID_TOOL_SELECT:
+        if (m_leftDown == 1)
+            cell.selected = 1;
+        break;
+    case ID_TOOL_PEN:
+        // The press of the stroke recorded the undo step.
+        if (m_leftDown == 1 && (m_hasSelection != 1 || cell.selected == 1) && m_pParts != nullptr)
+            cell.chip = m_pParts->PrimaryChip();
+        break;
+    case ID_TOOL_EYEDROPPER:
+        if (m_leftDown == 1)
+            PickChip(*this, c, true);
+        if (m_rightDown == 1)
+            PickChip(*this, c, false);
+        break;
+    case ID_TOOL_MOVE:
+        // Drag step: the block follows the pointer, whether it floats or not.
+        m_clip.x += c.x - m_prevCursor.x;
+        m_clip.y += c.y - m_prevCursor.y;
+        break;
+    default:
+        break;
+    }
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CPlenwickDoc::SelectRect(int x1, int y1, int x2, int y2)
+{
+    // Clamped so that a corner off the grid can never reach past it.
+    const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), m_mapWidth - 1);
+    const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), m_mapHeight - 1);
+    for (int x = left; x <= right; ++x)
+        for (int y = top; y <= bottom; ++y)
+            m_cells[x][y].selected = 1;
+    m_hasSelection = 1;
+}
+
+void CPlenwickDoc::PenRect(int x1, int y1, int x2, int y2)
+{
+    if (m_pParts == nullptr)
+        return;
+    const int primary = m_pParts->PrimaryChip();
+    const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), m_mapWidth - 1);
+    const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), m_mapHeight - 1);
+    for (int x = left; x <= right; ++x)
+        for (int y = top; y <= bottom; ++y)
+            if (m_hasSelection != 1 || m_cells[x][y].selected == 1)
+                m_cells[x][y].chip = primary;
+}
+
+void CPlenwickDoc::MoveToolPress(int px, int py)
+{
+    m_prevCursor = m_cursor;
+    m_anchor = {px, py};
+    m_cursor = {px, py};
+    if (m_clip.floating == 1) {
+        const bool outside = px < m_clip.x || px >= m_clip.x + m_clip.width ||
+                             py < m_clip.y || py >= m_clip.y + m_clip.height;
+        if (outside)
+            DropBlock();  // commits the block and lifts nothing
+        return;           // inside: the press grabs the block, holes included
+    }
+    if (m_hasSelection == 0) {
+        m_cells[px][py].selected = 1;
+        PushUndo();
+        CutSelection();
+        PasteAtCursor();
+    } else if (m_cells[px][py].selected == 1) {
+        PushUndo();
+        LiftSelection();
+    }
+}
+
+void CPlenwickDoc::OnTool(UINT id)
+{
+    m_tool = id;
+}
+
+void CPlenwickDoc::OnUpdateTool(CCmdUI* ui)
+{
+    ui->SetRadio(m_tool == ui->m_nID);
+    ui->Enable(m_pParts != nullptr);
+}
+
+void CPlenwickDoc::OnToolDeselect()
+{
+    ClearSelection();
+    UpdateAllViews(nullptr, 0, nullptr);
+}
