@@ -45,6 +45,40 @@ void CPlenwickDoc::AllocBlock(int width, int height)
     m_clip.floating = 0;
 }
 
+namespace {
+// Fills the buffer from the bounding box of the selected cells; unselected cells become
+// holes. With `cut` the selected cells are emptied on the map. False after the message.
+bool TakeSelection(CPlenwickDoc& doc, bool cut)
+{
+    doc.DropBlock();
+    Box box;
+    if (!SelectionBox(doc, box)) {
+        doc.ShowError(kNoRangeMessage);
+        return false;
+    }
+    try {
+        doc.AllocBlock(box.maxX - box.minX + 1, box.maxY - box.minY + 1);
+    } catch (const std::bad_alloc&) {
+        doc.ShowError(kNoMemoryMessage);
+        return false;
+    }
+    for (int x = box.minX; x <= box.maxX; ++x) {
+        auto& column = doc.m_cells[x];
+        auto& block = doc.m_clip.chips[x - box.minX];
+        for (int y = box.minY; y <= box.maxY; ++y) {
+            if (column[y].selected != 1)
+                continue;
+            block[y - box.minY] = column[y].chip;
+            if (cut)
+                column[y].chip = -1;
+        }
+    }
+    doc.m_clip.x = -1;
+    doc.m_clip.y = -1;
+    return true;
+}
+}  // namespace
+
 void CPlenwickDoc::CutSelection()
 {
     if (m_clip.floating == 1) {
@@ -53,30 +87,8 @@ void CPlenwickDoc::CutSelection()
         UpdateAllViews(nullptr, 0, nullptr);
         return;
     }
-    DropBlock();
-    Box box;
-    if (!SelectionBox(*this, box)) {
-        ShowError(kNoRangeMessage);
+    if (!TakeSelection(*this, true))
         return;
-    }
-    try {
-        AllocBlock(box.maxX - box.minX + 1, box.maxY - box.minY + 1);
-    } catch (const std::bad_alloc&) {
-        ShowError(kNoMemoryMessage);
-        return;
-    }
-    for (int x = box.minX; x <= box.maxX; ++x) {
-        auto& column = m_cells[x];
-        auto& block = m_clip.chips[x - box.minX];
-        for (int y = box.minY; y <= box.maxY; ++y) {
-            if (column[y].selected == 1) {
-                block[y - box.minY] = column[y].chip;
-                column[y].chip = -1;
-            }
-        }
-    }
-    m_clip.x = -1;
-    m_clip.y = -1;
     for (auto& column : m_cells)
         for (auto& cell : column)
             cell.selected = 0;
@@ -93,27 +105,7 @@ void CPlenwickDoc::CopySelection()
         UpdateAllViews(nullptr, 0, nullptr);
         return;
     }
-    DropBlock();
-    Box box;
-    if (!SelectionBox(*this, box)) {
-        ShowError(kNoRangeMessage);
-        return;
-    }
-    try {
-        AllocBlock(box.maxX - box.minX + 1, box.maxY - box.minY + 1);
-    } catch (const std::bad_alloc&) {
-        ShowError(kNoMemoryMessage);
-        return;
-    }
-    for (int x = box.minX; x <= box.maxX; ++x) {
-        const auto& column = m_cells[x];
-        auto& block = m_clip.chips[x - box.minX];
-        for (int y = box.minY; y <= box.maxY; ++y)
-            if (column[y].selected == 1)
-                block[y - box.minY] = column[y].chip;
-    }
-    m_clip.x = -1;
-    m_clip.y = -1;
+    TakeSelection(*this, false);
 }
 
 void CPlenwickDoc::PasteAtCursor()

@@ -103,25 +103,35 @@ void ChangeVisited(MapGrid& grid, const Region& region, Change change)
 
 }  // namespace
 
+namespace {
+// Applies `change` to the whole map without a selection, else to the 4-connected piece
+// of the selection around (x0, y0); nothing when that cell is not selected.
+template <class Change>
+void ChangeRegion(CPlenwickDoc& doc, int x0, int y0, Change change)
+{
+    if (doc.m_hasSelection == 0) {
+        for (auto& column : doc.m_cells)
+            for (auto& cell : column)
+                change(cell);
+        return;
+    }
+    if (x0 < 0 || x0 >= doc.m_mapWidth || y0 < 0 || y0 >= doc.m_mapHeight || doc.m_cells[x0][y0].selected != 1)
+        return;
+    try {
+        const Region region = TraverseSelection(doc.m_cells, doc.m_mapWidth, doc.m_mapHeight, x0, y0);
+        ChangeVisited(doc.m_cells, region, change);
+    } catch (const std::bad_alloc&) {
+        doc.ShowError(kNoMemoryMessage);
+    }
+}
+}  // namespace
+
 void CPlenwickDoc::FloodFill(int x0, int y0)
 {
     if (m_pParts == nullptr)
         return;
     const int primary = m_pParts->PrimaryChip();
-    if (m_hasSelection == 0) {
-        for (auto& column : m_cells)
-            for (auto& cell : column)
-                cell.chip = primary;
-        return;
-    }
-    if (x0 < 0 || x0 >= m_mapWidth || y0 < 0 || y0 >= m_mapHeight || m_cells[x0][y0].selected != 1)
-        return;
-    try {
-        const Region region = TraverseSelection(m_cells, m_mapWidth, m_mapHeight, x0, y0);
-        ChangeVisited(m_cells, region, [primary](MapCell& cell) { cell.chip = primary; });
-    } catch (const std::bad_alloc&) {
-        ShowError(kNoMemoryMessage);
-    }
+    ChangeRegion(*this, x0, y0, [primary](MapCell& cell) { cell.chip = primary; });
 }
 
 void CPlenwickDoc::ReplaceChip(int x0, int y0)
@@ -130,22 +140,8 @@ void CPlenwickDoc::ReplaceChip(int x0, int y0)
         return;
     const int primary = m_pParts->PrimaryChip();
     const int secondary = m_pParts->SecondaryChip();
-    if (m_hasSelection == 0) {
-        for (auto& column : m_cells)
-            for (auto& cell : column)
-                if (cell.chip == secondary)
-                    cell.chip = primary;
-        return;
-    }
-    if (x0 < 0 || x0 >= m_mapWidth || y0 < 0 || y0 >= m_mapHeight || m_cells[x0][y0].selected != 1)
-        return;
-    try {
-        const Region region = TraverseSelection(m_cells, m_mapWidth, m_mapHeight, x0, y0);
-        ChangeVisited(m_cells, region, [primary, secondary](MapCell& cell) {
-            if (cell.chip == secondary)
-                cell.chip = primary;
-        });
-    } catch (const std::bad_alloc&) {
-        ShowError(kNoMemoryMessage);
-    }
+    ChangeRegion(*this, x0, y0, [primary, secondary](MapCell& cell) {
+        if (cell.chip == secondary)
+            cell.chip = primary;
+    });
 }

@@ -42,35 +42,27 @@ bool askSize(int width, int height, long long& w, long long& h)
 }
 }  // namespace
 
-void CPlenwickDoc::OnNewMap()
+namespace {
+// New (discard 1) and the map-size command (discard 0) differ only in what they keep.
+void resizeFromDialog(CPlenwickDoc& doc, int discard)
 {
     long long w = 0, h = 0;
-    if (!askSize(m_mapWidth, m_mapHeight, w, h))
+    if (!askSize(doc.m_mapWidth, doc.m_mapHeight, w, h))
         return;
     if (!IsValidMapSize(w, h))
-        return ShowError(kBadMapSize);
+        return doc.ShowError(kBadMapSize);
     try {
-        ResizeMap(int(w), int(h), 1);
+        doc.ResizeMap(int(w), int(h), discard);
     } catch (const std::bad_alloc&) {
-        return ShowError(kNoMemory);
+        return doc.ShowError(kNoMemory);
     }
-    UpdateAllViews(nullptr, 0, nullptr);
+    doc.UpdateAllViews(nullptr, 0, nullptr);
 }
+}  // namespace
 
-void CPlenwickDoc::OnEditMapSize()
-{
-    long long w = 0, h = 0;
-    if (!askSize(m_mapWidth, m_mapHeight, w, h))
-        return;
-    if (!IsValidMapSize(w, h))
-        return ShowError(kBadMapSize);
-    try {
-        ResizeMap(int(w), int(h), 0);
-    } catch (const std::bad_alloc&) {
-        return ShowError(kNoMemory);
-    }
-    UpdateAllViews(nullptr, 0, nullptr);
-}
+void CPlenwickDoc::OnNewMap() { resizeFromDialog(*this, 1); }
+
+void CPlenwickDoc::OnEditMapSize() { resizeFromDialog(*this, 0); }
 
 void CPlenwickDoc::OnEditChipSize()
 {

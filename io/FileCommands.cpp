@@ -23,20 +23,6 @@ const wchar_t* const kNoChipSet = L"チップ画像が開かれていないた�
 const wchar_t* const kBadChipSize = L"チップサイズが不正です。";
 const wchar_t* const kPathNotStorable = L"チップ画像のパスをマップファイルに書き込めません。";
 
-enum class Kind { Map, Bitmap, Text, Other };
-
-Kind kindOf(const wchar_t* path)
-{
-    const wchar_t* ext = PathFindExtensionW(path);
-    if (lstrcmpW(ext, L".pwm") == 0)
-        return Kind::Map;
-    if (lstrcmpW(ext, L".bmp") == 0)
-        return Kind::Bitmap;
-    if (lstrcmpW(ext, L".txt") == 0)
-        return Kind::Text;
-    return Kind::Other;
-}
-
 bool readFile(const wchar_t* path, std::string& bytes, CPlenwickDoc& doc)
 {
     CString error;
@@ -189,49 +175,54 @@ int ExportBitmap(CPlenwickDoc& doc, const wchar_t* path)
     }
 }
 
-int CPlenwickDoc::OpenByExtension(const wchar_t* path)
+namespace {
+int openChipSet(const wchar_t* path, CPlenwickDoc& doc) { return doc.OpenPartsImage(path); }
+int exportBitmap(const wchar_t* path, CPlenwickDoc& doc) { return ExportBitmap(doc, path); }
+
+// The three kinds of file, told apart by the exact, case-sensitive extension. Only map
+// and text files become the document's path; a bitmap is the chip set or an export.
+struct FileKind {
+    const wchar_t* extension;
+    int (*open)(const wchar_t*, CPlenwickDoc&);
+    int (*save)(const wchar_t*, CPlenwickDoc&);
+    bool isDocumentPath;
+};
+constexpr FileKind kKinds[] = {
+    {L".pwm", LoadMapFile, SaveMapFile, true},
+    {L".bmp", openChipSet, exportBitmap, false},
+    {L".txt", LoadTextFile, SaveTextFile, true},
+};
+
+const FileKind* kindOf(const wchar_t* path)
 {
-    switch (kindOf(path)) {
-    case Kind::Map:
-        if (!LoadMapFile(path, *this))
-            return 0;
-        break;
-    case Kind::Bitmap:
-        return OpenPartsImage(path);
-    case Kind::Text:
-        if (!LoadTextFile(path, *this))
-            return 0;
-        break;
-    case Kind::Other:
-        ShowError(kUnsupported);
-        return 0;
-    }
-    m_path = CString(path);
-    SetPathName(path);
-    return 1;
+    const wchar_t* ext = PathFindExtensionW(path);
+    for (const FileKind& kind : kKinds)
+        if (lstrcmpW(ext, kind.extension) == 0)
+            return &kind;
+    return nullptr;
 }
 
-BOOL CPlenwickDoc::OnSaveDocument(const wchar_t* path)
+// Runs the open or save of the path's kind; a map or text file done becomes the path.
+int dispatch(CPlenwickDoc& doc, const wchar_t* path, bool save)
 {
-    switch (kindOf(path)) {
-    case Kind::Map:
-        if (!SaveMapFile(path, *this))
-            return 0;
-        break;
-    case Kind::Bitmap:
-        return ExportBitmap(*this, path);
-    case Kind::Text:
-        if (!SaveTextFile(path, *this))
-            return 0;
-        break;
-    case Kind::Other:
-        ShowError(kUnsupported);
+    const FileKind* kind = kindOf(path);
+    if (!kind) {
+        doc.ShowError(kUnsupported);
         return 0;
     }
-    m_path = CString(path);
-    SetPathName(path);
+    if (!(save ? kind->save : kind->open)(path, doc))
+        return 0;
+    if (kind->isDocumentPath) {
+        doc.m_path = CString(path);
+        doc.SetPathName(path);
+    }
     return 1;
 }
+}  // namespace
+
+int CPlenwickDoc::OpenByExtension(const wchar_t* path) { return dispatch(*this, path, false); }
+
+BOOL CPlenwickDoc::OnSaveDocument(const wchar_t* path) { return dispatch(*this, path, true); }
 
 void CPlenwickDoc::OnFileOpen()
 {
