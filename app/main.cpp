@@ -11,8 +11,10 @@ int main(int argc, char** argv)
         args.push_back(CString::FromUtf8(argv[i]));
 
     if (IsBatchCommandLine(args)) {
-        // Batch conversion needs no display: its windows stay on the offscreen platform.
+        // Batch conversion needs no display: its windows stay on the offscreen platform,
+        // and standard error carries only the program's own "Error: " lines.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         QApplication qtApp(argc, argv);
         return RunBatch(args);
     }

@@ -23,6 +23,7 @@ RunResult runPlenwick(const QStringList& args)
     env.remove("QT_QPA_PLATFORM");   // batch mode must not need a display setting
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
+    env.remove("XDG_RUNTIME_DIR");   // nor a runtime folder: the toolkit must stay quiet
     process.setProcessEnvironment(env);
     process.start(PLENWICK_BINARY, args);
     EXPECT_TRUE(process.waitForFinished(30000));
