@@ -15,8 +15,10 @@
 namespace {
 
 constexpr long long kMaxSide = 32768;
-constexpr long long kMaxPixelBytes = 1LL << 30;  // the converted 32-bit image
-constexpr qint64 kMaxFileBytes = (1LL << 30) + (1LL << 20);
+// A chip set of up to 8192 × 8192 pixels: the converted 32-bit image takes 256 MiB. The
+// cap also bounds what a small run-length coded file can make the reader allocate.
+constexpr long long kMaxPixelBytes = 1LL << 28;
+constexpr qint64 kMaxFileBytes = (1LL << 28) + (1LL << 20);
 
 enum : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
 
