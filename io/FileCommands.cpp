@@ -108,8 +108,10 @@ int LoadMapFile(const wchar_t* path, CPlenwickDoc& doc)
             doc.ShowError(kBadChipSize);
             return 0;
         }
-        // Everything is read: only now does the chip set replace the palette.
-        doc.OpenPartsImage(resolveChipSet(AnsiToWide(data.chipSetPath), path));
+        // Everything is read: only now does the chip set replace the palette. A map whose
+        // chip set cannot be shown is loaded without a palette, as with a missing one.
+        if (!doc.OpenPartsImage(resolveChipSet(AnsiToWide(data.chipSetPath), path)))
+            delete doc.m_pParts;
         g_chipWidth = data.chipWidth;
         g_chipHeight = data.chipHeight;
         if (CDialogParts* parts = doc.m_pParts) {

@@ -178,6 +178,27 @@ TEST_F(FileCommands, MapWithoutChipSetLoadsAndSaysSo)
     EXPECT_EQ(doc.m_mapWidth, 2);
 }
 
+TEST_F(FileCommands, UnreadableChipSetKeepsTheOpenPaletteAndMap)
+{
+    WriteChipSet(dir.Path("chips.bmp"), 64, 32);
+    ASSERT_EQ(doc.OpenByExtension(dir.WPath("chips.bmp")), 1);
+    CDialogParts* palette = doc.m_pParts;
+    paint();
+    WriteFileBytes(dir.Path("fake.bmp"), "this is no bitmap");
+    EXPECT_EQ(doc.OpenByExtension(dir.WPath("fake.bmp")), 0);
+    EXPECT_EQ(messages(), std::vector<std::wstring>{L"BMPファイルを読み込めません"});
+    EXPECT_EQ(doc.m_pParts, palette);
+    EXPECT_EQ(doc.m_cells[1][0].chip, 1);
+
+    // A map naming such a chip set loads without a palette, as with a missing one.
+    responder.messages.clear();
+    WriteFileBytes(dir.Path("map.pwm"), "fake.bmp\r\n16, 16\r\n2, 1\r\n3, 4\r\n");
+    EXPECT_EQ(doc.OpenByExtension(dir.WPath("map.pwm")), 1);
+    EXPECT_EQ(messages(), std::vector<std::wstring>{L"BMPファイルを読み込めません"});
+    EXPECT_EQ(doc.m_pParts, nullptr);
+    EXPECT_EQ(doc.m_cells[1][0].chip, 4);
+}
+
 TEST_F(FileCommands, SaveAfterSaveAsBitmapWritesTheMapFileAgain)
 {
     WriteChipSet(dir.Path("chips.bmp"), 64, 32);

@@ -271,15 +271,17 @@ TEST_F(PaletteTest, ReplacingAndFailingToOpen)
     testing_support::WriteFileBytes(dir.Path("broken.bmp"), "BM this is not a bitmap");
     EXPECT_EQ(ed.doc->OpenPartsImage(dir.WPath("broken.bmp")), 0);
     Settle();
-    EXPECT_EQ(ed.doc->m_pParts, nullptr);
-    EXPECT_EQ(ed.doc->m_cells[0][0].chip, -1) << "the open palette was closed first";
-    EXPECT_FALSE(AnyPaletteShowing());
+    EXPECT_EQ(ed.doc->m_pParts, second) << "an unreadable file is refused before anything closes";
+    EXPECT_EQ(ed.doc->m_cells[0][0].chip, 3);
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text, CString(L"BMPファイルを読み込めません"));
     EXPECT_EQ(responder.messages[0].caption, CString(L"Error"));
 
     EXPECT_EQ(ed.doc->OpenPartsImage(dir.WPath("missing.bmp")), 0);
-    EXPECT_EQ(ed.doc->m_pParts, nullptr);
+    Settle();
+    EXPECT_EQ(ed.doc->m_pParts, nullptr) << "a missing file closes the open palette first";
+    EXPECT_EQ(ed.doc->m_cells[0][0].chip, -1);
+    EXPECT_FALSE(AnyPaletteShowing());
     ASSERT_EQ(responder.messages.size(), 2u);
     EXPECT_EQ(responder.messages[1].text, CString(L"BMPファイルが見つかりません"));
     EXPECT_EQ(responder.messages[1].caption, CString(L"Error"));
