@@ -1,5 +1,7 @@
 // Plenwick: the desktop editor, or batch conversion with --export-map.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app/Batch.h"
 #include "app/PlenwickApp.h"
@@ -20,6 +22,10 @@ int main(int argc, char** argv)
     }
 
     QApplication qtApp(argc, argv);
+    // The editor speaks Japanese; the toolkit's own dialogs (files, printing) follow it.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        qtApp.installTranslator(&toolkitTexts);
     CPlenwickApp app(args);
     if (!app.InitInstance())
         return 1;
