@@ -223,10 +223,13 @@ int main(int argc, char** argv)
 
     // The paint visits what is visible, so its cost follows the window, not the map.
     // Held to 1.5 x: 4096 x 4096 against 64 x 64 at 100 %, where both fill the window,
-    // and against 1024 x 1024 at every zoom. At 50 % a 64 x 64 map covers 577 x 577
-    // pixels of the window, a third of it, so that ratio counts visible cells: shown only.
+    // and against 1024 x 1024. At 50 % a 64 x 64 map covers 577 x 577 pixels of the
+    // window, a third of it (~4,100 cells drawn against ~12,600): held to 1.5 x as well,
+    // which leaves a cell only a few tens of nanoseconds.
+    for (const auto& [name, time] : reporter.times)
+        std::printf("%-40s %8.1f us\n", name.c_str(), time);  // in each benchmark's unit: us
     int failures = 0;
-    auto ratio = [&](int large, int small, int zoom, bool held) {
+    auto ratio = [&](int large, int small, int zoom) {
         const auto name = [zoom](int n) {
             return "BM_ViewFullRepaint/map:" + std::to_string(n) + "/zoom:" + std::to_string(zoom);
         };
@@ -234,15 +237,15 @@ int main(int argc, char** argv)
         if (a == reporter.times.end() || b == reporter.times.end())
             return;
         const double r = a->second / b->second;
-        const bool over = held && r > 1.5;
+        const bool over = r > 1.5;
         std::printf("full repaint at %3d %%: %4d x %-4d / %4d x %-4d = %.2f%s\n", zoom, large, large, small, small, r,
-                    held ? (over ? "  OVER THE 1.5 LIMIT" : "  (limit 1.5)") : "  (the small map fills a third of the window)");
+                    over ? "  OVER THE 1.5 LIMIT" : "  (limit 1.5)");
         failures += over;
     };
-    ratio(4096, 64, 100, true);
-    ratio(4096, 1024, 100, true);
-    ratio(4096, 1024, 50, true);
-    ratio(4096, 64, 50, false);
+    ratio(4096, 64, 100);
+    ratio(4096, 1024, 100);
+    ratio(4096, 1024, 50);
+    ratio(4096, 64, 50);
     if (editor.doc->m_pParts)
         editor.doc->m_pParts->DestroyWindow();
     Settle();

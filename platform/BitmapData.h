@@ -1,8 +1,72 @@
 #pragma once
-// Private to the layer: what a bitmap handle holds.
+// Private to the layer: what a bitmap handle holds, and the row routines that fill and
+// copy 32-bit pixels for memory surfaces and windows' backing images.
+#include <cstdint>
+#include <vector>
+
 #include <QImage>
 
 // Always Format_RGB32, so rows read as blue, green, red, unused.
 struct BitmapData {
     QImage image;
 };
+
+namespace platform {
+
+// Rows of 32-bit pixels; the stride counts pixels.
+struct Pixels {
+    QRgb* bits = nullptr;
+    qsizetype stride = 0;
+};
+
+struct ConstPixels {
+    const QRgb* bits = nullptr;
+    qsizetype stride = 0;
+};
+
+// A new RGB32 image, pixels undefined, null when out of memory. Its rows lie an odd
+// number of cache lines apart: at widths such as 1024 or 1280 the pixels of one column
+// would fall into a few cache sets and evict each other, and a chip or a grid line,
+// which runs down the rows, would cost several times as much.
+QImage NewImage(int width, int height);
+// The image as RGB32 in such rows (a copy only when it is not laid out so yet).
+QImage WithSpreadRows(QImage image);
+
+Pixels PixelsOf(QImage& image);        // separates the image from any copy first
+ConstPixels PixelsOf(const QImage& image);
+
+// Fills [x0, x1) × [y0, y1); the caller has clipped it to the rows.
+void FillRows(Pixels out, int x0, int y0, int x1, int y1, QRgb value);
+
+// Sample offsets floor(i * from / to) of nearest-neighbour stretches. Tables over whole
+// stretches are kept for the last few sizes (every chip of a paint shares one), so a
+// chip costs no divisions. Rows and columns keep apart, so that looking up one never
+// drops the other.
+class SampleCache {
+public:
+    enum Axis { kRows, kColumns };
+    // Entry k is the offset for i = first + k, for k in [0, count).
+    const int* Table(Axis axis, int from, int to, long long first, long long count);
+
+private:
+    struct Entry {
+        int from = 0, to = 0;
+        std::vector<int> at;
+    };
+    static constexpr unsigned kEntries = 2;
+    Entry m_entries[2][kEntries];
+    unsigned m_next[2] = {0, 0};
+};
+
+// Destination pixel (i, j) of a w × h stretch takes source pixel
+// (sx + floor(i * sw / w), sy + floor(j * sh / h)).
+struct Stretch {
+    int x, y, w, h, sx, sy, sw, sh;
+};
+
+// Writes destination pixels [i0, i1) × [j0, j1) of the stretch, pixel (i, j) landing
+// in `out` at column i - ox, row j - oy. Every sample lies inside `in`.
+void StretchRows(Pixels out, long long ox, long long oy, ConstPixels in, const Stretch& s, long long i0,
+                 long long i1, long long j0, long long j1, SampleCache& cache);
+
+}  // namespace platform

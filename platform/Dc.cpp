@@ -1,10 +1,11 @@
 // Device contexts: exact, unantialiased bands on a painter or straight into an image.
+// Windows paint into an image of their own too, so their cost is that of plain row
+// copies and fills; printers take the painter path.
 #include "platform/Dc.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <vector>
+#include <utility>
 
 #include <QImage>
 #include <QPainter>
@@ -13,12 +14,53 @@
 #include "platform/Wnd.h"
 #include "platform/WndWidget.h"
 
+namespace {
+
+using platform::ConstPixels;
+using platform::Pixels;
+
+// Where a device context without a painter draws: its pixels and the box drawing is
+// limited to (the image, or during a paint pass the clip box inside it).
+struct Target {
+    Pixels px;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+Target TargetOf(QImage& image, const CRect* clip)
+{
+    Target t;
+    if (image.isNull())
+        return t;
+    t.px = platform::PixelsOf(image);
+    t.x1 = image.width();
+    t.y1 = image.height();
+    if (clip) {
+        t.x0 = std::max(t.x0, clip->left);
+        t.y0 = std::max(t.y0, clip->top);
+        t.x1 = std::min(t.x1, clip->right);
+        t.y1 = std::min(t.y1, clip->bottom);
+    }
+    return t;
+}
+
+}  // namespace
+
 struct CDC::Impl {
     QPainter* painter = nullptr;
     CRect clip;
     bool printing = false;
     bool memory = false;
     std::unique_ptr<BitmapData> bitmap;
+    // The selected bitmap's pixels as a stretch source. Only this file changes the
+    // image, and it looks them up again whenever it may have moved them.
+    ConstPixels sourcePx;
+    int sourceW = 0, sourceH = 0;
+    // A window's backing image during its paint pass, and its pixels inside the clip box;
+    // nothing else touches the image meanwhile, so they are looked up once.
+    QImage* window = nullptr;
+    Target windowTarget;
+    platform::SampleCache samples;
     CPen defaultPen{PS_SOLID, 1, RGB(0, 0, 0)};
     CBrush defaultBrush{false};
     CBrush hollowBrush{true};
@@ -27,6 +69,29 @@ struct CDC::Impl {
     CPoint current;
 
     QImage* Image() { return memory && bitmap ? &bitmap->image : nullptr; }
+
+    void RefreshSource()
+    {
+        const QImage* image = Image();
+        const bool usable = image && !image->isNull();
+        sourcePx = usable ? platform::PixelsOf(*image) : ConstPixels();
+        sourceW = usable ? image->width() : 0;
+        sourceH = usable ? image->height() : 0;
+    }
+
+    // The pixels to draw into when there is no painter. A memory surface is looked up
+    // each time: bits() separates it from any copy someone took of its image.
+    Target Drawable()
+    {
+        if (window)
+            return windowTarget;
+        QImage* image = Image();
+        if (!image)
+            return Target();
+        const Target t = TargetOf(*image, nullptr);
+        sourcePx = {t.px.bits, t.px.stride};
+        return t;
+    }
 
     // Fills [x0, x1) × [y0, y1).
     void Fill(int x0, int y0, int x1, int y1, COLORREF color)
@@ -38,20 +103,13 @@ struct CDC::Impl {
                               QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
             return;
         }
-        QImage* image = Image();
-        if (!image)
-            return;
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, image->width());
-        y1 = std::min(y1, image->height());
-        if (x1 <= x0 || y1 <= y0)
-            return;
-        const QRgb value = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
-        for (int y = y0; y < y1; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
-            std::fill(row + x0, row + x1, value);
-        }
+        const Target t = Drawable();
+        x0 = std::max(x0, t.x0);
+        y0 = std::max(y0, t.y0);
+        x1 = std::min(x1, t.x1);
+        y1 = std::min(y1, t.y1);
+        if (x1 > x0 && y1 > y0)
+            platform::FillRows(t.px, x0, y0, x1, y1, qRgb(GetRValue(color), GetGValue(color), GetBValue(color)));
     }
 
     void Line(int x0, int y0, int x1, int y1)
@@ -165,56 +223,36 @@ long long FirstSampleAtLeast(long long limit, long long s0, long long sw, long l
     return std::clamp(CeilDiv(t * w, sw), 0LL, w);
 }
 
-struct Stretch {
-    int x, y, w, h, sx, sy, sw, sh;
-    int SampleX(long long i) const { return int(sx + i * sw / w); }
-    int SampleY(long long j) const { return int(sy + j * sh / h); }
-};
-
-// Writes destination pixels [i0, i1) × [j0, j1) of the stretch into `out`, pixel
-// (i, j) landing at (i - ox, j - oy). Every sample lies inside `from`.
-void StretchInto(QImage& out, int ox, int oy, const QImage& from, const Stretch& s, long long i0,
-                 long long i1, long long j0, long long j1)
-{
-    thread_local std::vector<int> columns;
-    columns.resize(std::size_t(i1 - i0));
-    for (long long i = i0; i < i1; ++i)
-        columns[std::size_t(i - i0)] = s.SampleX(i);
-    const bool sameWidth = s.sw == s.w;
-    for (long long j = j0; j < j1; ++j) {
-        const auto* in = reinterpret_cast<const QRgb*>(from.constScanLine(s.SampleY(j)));
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(int(j - oy))) + (i0 - ox);
-        if (sameWidth) {
-            std::memcpy(row, in + columns[0], columns.size() * sizeof(QRgb));
-        } else {
-            for (std::size_t k = 0; k < columns.size(); ++k)
-                row[k] = in[columns[k]];
-        }
-    }
-}
-
 }  // namespace
 
 BOOL CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
                      int sourceWidth, int sourceHeight, std::uint32_t)
 {
-    const QImage* src = source ? source->GetImage() : nullptr;
-    if (!src || src->isNull() || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
+    const Impl* from = source ? source->m_impl.get() : nullptr;
+    if (!from || !from->sourcePx.bits || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
         return FALSE;
-    const Stretch s{x, y, width, height, sx, sy, sourceWidth, sourceHeight};
-    // Only the part of the source rectangle inside the image is copied.
-    long long i0 = FirstSampleAtLeast(0, sx, sourceWidth, width);
-    long long i1 = FirstSampleAtLeast(src->width(), sx, sourceWidth, width);
-    long long j0 = FirstSampleAtLeast(0, sy, sourceHeight, height);
-    long long j1 = FirstSampleAtLeast(src->height(), sy, sourceHeight, height);
+    const platform::Stretch s{x, y, width, height, sx, sy, sourceWidth, sourceHeight};
+    const int srcW = from->sourceW, srcH = from->sourceH;
+    // Only the part of the source rectangle inside the image is copied; a chip lies
+    // wholly inside, which takes no division to find out.
+    long long i0 = 0, i1 = width, j0 = 0, j1 = height;
+    if (sx < 0 || (long long)sx + sourceWidth > srcW) {
+        i0 = FirstSampleAtLeast(0, sx, sourceWidth, width);
+        i1 = FirstSampleAtLeast(srcW, sx, sourceWidth, width);
+    }
+    if (sy < 0 || (long long)sy + sourceHeight > srcH) {
+        j0 = FirstSampleAtLeast(0, sy, sourceHeight, height);
+        j1 = FirstSampleAtLeast(srcH, sy, sourceHeight, height);
+    }
     if (i0 >= i1 || j0 >= j1)
         return TRUE;
 
     if (QPainter* painter = m_impl->painter) {
+        const QImage& src = from->bitmap->image;
         const QPoint at(int(x + i0), int(y + j0));
         const QSize size(int(i1 - i0), int(j1 - j0));
         if (sourceWidth == width && sourceHeight == height) {
-            painter->drawImage(at, *src, QRect(QPoint(int(sx + i0), int(sy + j0)), size));
+            painter->drawImage(at, src, QRect(QPoint(int(sx + i0), int(sy + j0)), size));
             return TRUE;
         }
         // Scale by hand so that windows, printers and memory surfaces agree exactly.
@@ -222,23 +260,30 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
         if (scratch.width() < size.width() || scratch.height() < size.height())
             scratch = QImage(std::max(size.width(), scratch.width()), std::max(size.height(), scratch.height()),
                              QImage::Format_RGB32);
-        StretchInto(scratch, int(i0), int(j0), *src, s, i0, i1, j0, j1);
+        platform::StretchRows(platform::PixelsOf(scratch), i0, j0, from->sourcePx, s, i0, i1, j0, j1,
+                              m_impl->samples);
         painter->drawImage(at, scratch, QRect(QPoint(0, 0), size));
         return TRUE;
     }
 
-    QImage* dst = m_impl->Image();
-    if (!dst)
+    const Target t = m_impl->Drawable();
+    if (t.Empty())
         return FALSE;
-    // Clip to the destination image as well.
-    i0 = std::max<long long>(i0, -(long long)x);
-    i1 = std::min<long long>(i1, (long long)dst->width() - x);
-    j0 = std::max<long long>(j0, -(long long)y);
-    j1 = std::min<long long>(j1, (long long)dst->height() - y);
+    // Clip to the destination's drawable box as well.
+    i0 = std::max<long long>(i0, (long long)t.x0 - x);
+    i1 = std::min<long long>(i1, (long long)t.x1 - x);
+    j0 = std::max<long long>(j0, (long long)t.y0 - y);
+    j1 = std::min<long long>(j1, (long long)t.y1 - y);
     if (i0 >= i1 || j0 >= j1)
         return TRUE;
-    const QImage from = *src;  // a shallow copy: drawing onto itself reads the old pixels
-    StretchInto(*dst, -x, -y, from, s, i0, i1, j0, j1);
+    if (from->sourcePx.bits == t.px.bits) {
+        // Drawing onto itself reads the pixels as they were.
+        const QImage before = from->bitmap->image.copy();
+        platform::StretchRows(t.px, -(long long)x, -(long long)y, platform::PixelsOf(before), s, i0, i1, j0, j1,
+                              m_impl->samples);
+        return TRUE;
+    }
+    platform::StretchRows(t.px, -(long long)x, -(long long)y, from->sourcePx, s, i0, i1, j0, j1, m_impl->samples);
     return TRUE;
 }
 
@@ -255,7 +300,7 @@ void CDC::GetClipBox(CRect* rect) const
 {
     if (!rect)
         return;
-    if (m_impl->painter) {
+    if (m_impl->painter || m_impl->window) {
         *rect = m_impl->clip;
     } else if (const QImage* image = GetImage()) {
         *rect = CRect(0, 0, image->width(), image->height());
@@ -267,17 +312,20 @@ void CDC::GetClipBox(CRect* rect) const
 BOOL CDC::CreateCompatibleDC(CDC*)
 {
     m_impl->painter = nullptr;
+    m_impl->window = nullptr;
     m_impl->printing = false;
     m_impl->memory = true;
     m_impl->bitmap.reset();
+    m_impl->RefreshSource();
     return TRUE;
 }
 
 void CDC::SelectBitmap(HBITMAP bitmap)
 {
-    if (bitmap && bitmap->image.format() != QImage::Format_RGB32)
-        bitmap->image = bitmap->image.convertToFormat(QImage::Format_RGB32);
+    if (bitmap)
+        bitmap->image = platform::WithSpreadRows(std::move(bitmap->image));
     m_impl->bitmap.reset(bitmap);
+    m_impl->RefreshSource();
 }
 
 CSize CDC::GetBitmapSize() const
@@ -299,16 +347,30 @@ BOOL CDC::IsPrinting() const { return m_impl->printing ? TRUE : FALSE; }
 void CDC::AttachPainter(QPainter* painter, const CRect& clip, bool printing)
 {
     m_impl->painter = painter;
+    m_impl->window = nullptr;
     m_impl->clip = clip;
     m_impl->printing = printing;
     m_impl->memory = false;
     m_impl->bitmap.reset();
+    m_impl->RefreshSource();
     if (painter) {
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
         if (printing)
             painter->setRenderHint(QPainter::LosslessImageRendering, true);
     }
+}
+
+void CDC::AttachSurface(QImage* image, const CRect& clip)
+{
+    m_impl->painter = nullptr;
+    m_impl->window = image;
+    m_impl->clip = clip;
+    m_impl->printing = false;
+    m_impl->memory = false;
+    m_impl->bitmap.reset();
+    m_impl->RefreshSource();
+    m_impl->windowTarget = image ? TargetOf(*image, &clip) : Target();
 }
 
 const QImage* CDC::GetImage() const
@@ -321,9 +383,9 @@ CPaintDC::CPaintDC(CWnd* window)
     if (!window)
         return;
     platform::WndState& st = platform::StateOf(*window);
-    if (st.painter) {
+    if (st.paintImage) {
         const QRect c = st.paintClip;
-        AttachPainter(st.painter, CRect(c.x(), c.y(), c.x() + c.width(), c.y() + c.height()), false);
+        AttachSurface(st.paintImage, CRect(c.x(), c.y(), c.x() + c.width(), c.y() + c.height()));
     }
 }
 

@@ -92,6 +92,9 @@ public:
 
     // For the layer: drawing onto a painter that someone else owns.
     void AttachPainter(QPainter* painter, const CRect& clip, bool printing);
+    // For the layer: drawing straight into an RGB32 image someone else owns (a window's
+    // backing image), limited to the clip box.
+    void AttachSurface(QImage* image, const CRect& clip);
     const QImage* GetImage() const;
 
 private:

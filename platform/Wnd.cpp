@@ -208,10 +208,12 @@ BOOL CWnd::DestroyWindow()
     return TRUE;
 }
 
+// Only the client area: the scroll bars repaint themselves when their state changes,
+// and repainting them with every redraw would cost more than the client.
 void CWnd::Invalidate(BOOL)
 {
     if (WndWidget* client = m_state->client)
-        client->update();
+        client->update(client->ClientRect());
 }
 
 BOOL CWnd::RedrawWindow(const CRect* rect, const void*, UINT flags)
@@ -219,7 +221,11 @@ BOOL CWnd::RedrawWindow(const CRect* rect, const void*, UINT flags)
     WndWidget* client = m_state->client;
     if (!client)
         return FALSE;
-    const QRect area = rect ? QRect(rect->left, rect->top, rect->Width(), rect->Height()) : client->rect();
+    QRect area = client->ClientRect();
+    if (rect)
+        area &= QRect(rect->left, rect->top, rect->Width(), rect->Height());
+    if (area.isEmpty())
+        return TRUE;
     if (flags & RDW_UPDATENOW)
         client->repaint(area);
     else if (flags & RDW_INVALIDATE)

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QWheelEvent>
 
+#include "platform/BitmapData.h"
+
 namespace platform {
 
 namespace {
@@ -175,16 +177,21 @@ void WndWidget::paintEvent(QPaintEvent* event)
     const QRect clip = event->rect() & client;
     if (clip.isEmpty())
         return;
-    painter.setClipRect(clip);
-    painter.fillRect(clip, Qt::white);
-    WndState* st = State();
-    if (!st)
-        return;
-    st->painter = &painter;
-    st->paintClip = clip;
-    m_owner->OnPaint();
-    if (WndState* after = State())
-        after->painter = nullptr;
+    if (m_backing.size() != client.size()) {
+        m_backing = NewImage(client.width(), client.height());
+        if (m_backing.isNull())
+            return;
+    }
+    FillRows(PixelsOf(m_backing), clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1,
+             qRgb(255, 255, 255));
+    if (WndState* st = State()) {
+        st->paintImage = &m_backing;
+        st->paintClip = clip;
+        m_owner->OnPaint();
+        if (WndState* after = State())
+            after->paintImage = nullptr;
+    }
+    painter.drawImage(clip.topLeft(), m_backing, clip);
 }
 
 void WndWidget::resizeEvent(QResizeEvent*)

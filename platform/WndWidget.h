@@ -1,5 +1,6 @@
 #pragma once
 // Private to the layer: the widget behind a CWnd and the state it shares with it.
+#include <QImage>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -19,7 +20,7 @@ struct WndState {
     QPointer<QWidget> top;        // the top-level window; null for a child window
     bool ownsTop = false;         // DestroyWindow and the destructor remove the top-level too
     bool closeMeansEscape = false;// dialogs: the close box acts like Esc
-    QPainter* painter = nullptr;  // set only during a paint pass
+    QImage* paintImage = nullptr; // the client's backing image, set only during a paint pass
     QRect paintClip;
 };
 
@@ -63,6 +64,9 @@ private:
 
     CWnd* m_owner;
     QScrollBar* m_bars[2];
+    // The client area as last painted: a paint redraws only its clip box into it and
+    // shows that part, so a repaint costs what it draws, not a painter call per chip.
+    QImage m_backing;
     QSize m_lastClient{-1, -1};
     bool m_syncing = false;
     int m_sizeNesting = 0;

@@ -249,4 +249,123 @@ TEST(CdcStretch, WindowMatchesMemoryAtEveryZoom)
     }
 }
 
+// The plain rule the fast copies must keep: destination pixel (i, j) takes source pixel
+// (sx + floor(i * sw / w), sy + floor(j * sh / h)); samples outside the source, or
+// pixels outside the destination, change nothing.
+void ReferenceStretch(QImage& dst, const QImage& src, int x, int y, int w, int h, int sx, int sy, int sw, int sh)
+{
+    const QImage from = src.copy();
+    for (long long j = 0; j < h; ++j)
+        for (long long i = 0; i < w; ++i) {
+            const long long px = sx + i * sw / w, py = sy + j * sh / h;
+            const long long dx = x + i, dy = y + j;
+            if (px >= 0 && py >= 0 && px < from.width() && py < from.height() && dx >= 0 && dy >= 0 &&
+                dx < dst.width() && dy < dst.height())
+                dst.setPixel(int(dx), int(dy), from.pixel(int(px), int(py)));
+        }
+}
+
+struct StretchCase {
+    int x, y, w, h, sx, sy, sw, sh;
+};
+
+// Whole-number steps (same size, half size) and the rest, with widths that leave
+// remainders after four pixels, reaching past every edge of source and destination.
+std::vector<StretchCase> StretchCases()
+{
+    std::vector<StretchCase> cases;
+    for (int sw : {1, 5, 8, 16, 17})
+        for (int w : {1, 3, 4, 7, 8, 9, 16, 24, 33})
+            cases.push_back({2, 3, w, (w + 1) / 2, 1, 2, sw, sw});
+    for (int w : {6, 8, 11, 16})
+        cases.push_back({1, 1, w, w, 0, 0, 2 * w, 2 * w});  // half size, source from column 0
+    cases.push_back({-3, -2, 20, 20, -5, -4, 40, 40});       // half size over both origins
+    cases.push_back({30, 20, 16, 16, 30, 28, 32, 32});       // half size past the far edges
+    cases.push_back({-7, 5, 16, 12, 20, -3, 16, 12});        // same size, clipped everywhere
+    cases.push_back({40, 30, 10, 10, 0, 0, 7, 7});           // mostly past the destination
+    cases.push_back({0, 0, 1 << 20, 3, 0, 0, 1 << 20, 3});   // far wider than both images
+    cases.push_back({0, 0, 45, 35, -(1 << 30), 0, 1 << 30, 9});
+    cases.push_back({-40000, 2, 40030, 5, -29970, 0, 30000, 5});  // too wide to keep a table for
+    return cases;
+}
+
+// A source whose every pixel differs, and a destination already holding a pattern.
+QImage Numbered(int w, int h, int seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + seed) % 256, (y * 11 + seed) % 256, (x * y + seed) % 256));
+    return image;
+}
+
+void Paint(Surface& s, const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            s.dc.FillSolidRect(x, y, 1, 1, RGB(qRed(p), qGreen(p), qBlue(p)));
+        }
+}
+
+TEST(CdcStretch, FastCopiesMatchThePlainRule)
+{
+    const QImage srcImage = Numbered(37, 29, 3), dstImage = Numbered(45, 35, 100);
+    Surface src(37, 29);
+    Paint(src, srcImage);
+    for (const StretchCase& c : StretchCases()) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx << ","
+                                        << c.sy << " " << c.sw << "x" << c.sh);
+        Surface dst(45, 35);
+        Paint(dst, dstImage);
+        dst.dc.StretchBlt(c.x, c.y, c.w, c.h, &src.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+        QImage expected = dstImage;
+        ReferenceStretch(expected, srcImage, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh);
+        ASSERT_EQ(*dst.dc.GetImage(), expected);
+
+        // Onto itself: every sample reads the pixels as they were before the copy.
+        Surface self(37, 29);
+        Paint(self, srcImage);
+        self.dc.StretchBlt(c.x, c.y, c.w, c.h, &self.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+        QImage expectedSelf = srcImage;
+        ReferenceStretch(expectedSelf, srcImage, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh);
+        ASSERT_EQ(*self.dc.GetImage(), expectedSelf);
+    }
+}
+
+// A paint of part of a window gives the pixels of the whole paint there, also where
+// lines and chips reach past its clip box.
+TEST(CdcRaster, PartOfAWindowPaintMatchesTheWholePaint)
+{
+    Surface chips(16, 16);
+    chips.dc.FillSolidRect(0, 0, 16, 16, RGB(0, 0, 255));
+    ProbeWnd wnd;
+    wnd.Create(60, 40);
+    wnd.GetClientWidget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd.GetClientWidget()));
+    std::vector<CRect> clips;
+    wnd.paint = [&](CDC& dc) {
+        CRect clip;
+        dc.GetClipBox(&clip);
+        clips.push_back(clip);
+        CPen pen(PS_SOLID, 3, RGB(0, 0, 0));
+        CPen* old = dc.SelectObject(&pen);
+        dc.MoveTo(0, 12);
+        dc.LineTo(60, 12);
+        dc.SelectObject(old);
+        dc.StretchBlt(8, 0, 32, 32, &chips.dc, 0, 0, 16, 16, SRCCOPY);
+    };
+    const QRect area(10, 5, 6, 20);
+    const QImage part = wnd.GetClientWidget()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(clips.empty());
+    EXPECT_EQ(clips.back(), CRect(10, 5, 16, 25));
+    const QImage full = Grab(wnd);
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            ASSERT_EQ(part.pixel(x, y), full.pixel(area.x() + x, area.y() + y)) << x << "," << y;
+    EXPECT_EQ(full.pixel(5, 12) & 0xFFFFFF, 0u);          // the line left of the chip
+    EXPECT_EQ(full.pixel(20, 20) & 0xFFFFFF, 0x0000FFu);  // the chip at twice its size
+    EXPECT_EQ(full.pixel(45, 20) & 0xFFFFFF, 0xFFFFFFu);  // erased to white
+}
+
 }  // namespace

@@ -92,6 +92,42 @@ TEST_F(ShownProbe, PaintErasesToWhiteClipsToTheClientAndRepaintsNow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints > before; }, 2000));
 }
 
+// Redraws repaint the client only; a bar repaints itself when its own state changes.
+TEST_F(ShownProbe, RedrawLeavesTheScrollBarsAlone)
+{
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* sb : w->findChildren<QScrollBar*>())
+        if (sb->orientation() == Qt::Vertical)
+            bar = sb;
+    ASSERT_NE(bar, nullptr);
+    int barPaints = 0;
+    struct Counter : QObject {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            *count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&barPaints);
+    bar->installEventFilter(&counter);
+    wnd.SetBar(SB_VERT, 0, 500, 8, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return barPaints > 0; }, 2000));  // shown
+
+    barPaints = 0;
+    int paints = 0;
+    wnd.paint = [&](CDC&) { ++paints; };
+    wnd.RedrawWindow();
+    wnd.Invalidate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints >= 2; }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(barPaints, 0);
+
+    wnd.SetBar(SB_VERT, 0, 500, 8, 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return barPaints > 0; }, 2000));
+    bar->removeEventFilter(&counter);
+}
+
 TEST(WndGeometry, SetWindowPosGivesTheOuterSizeAndRunsOnSize)
 {
     // A top-level with a menu-like strip above the client, as dialogs with menus have.
