@@ -26,7 +26,9 @@ test: build
 
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benches
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+	@status=0; for b in $(BUILD)/bench/bench_*; do \
+	    [ -x "$$b" ] || continue; QT_QPA_PLATFORM=offscreen "$$b" || { echo "$$b: a condition was missed"; status=1; }; \
+	done; exit $$status
 
 fuzz:
 	@WITH_FUZZ=1 ./tools/setup-deps.sh
