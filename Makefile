@@ -27,7 +27,7 @@ test: build
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benches
 	@status=0; for b in $(BUILD)/bench/bench_*; do \
-	    [ -x "$$b" ] || continue; QT_QPA_PLATFORM=offscreen "$$b" || { echo "$$b: a condition was missed"; status=1; }; \
+	    [ -f "$$b" ] && [ -x "$$b" ] || continue; QT_QPA_PLATFORM=offscreen "$$b" || { echo "$$b: a condition was missed"; status=1; }; \
 	done; exit $$status
 
 fuzz:
