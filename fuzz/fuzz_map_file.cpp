@@ -4,23 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/FuzzLimits.h"
 #include "io/MapFile.h"
-
-// Maps past this many cells only cost time: the limits have unit tests of their own.
-constexpr long long kFuzzMaxCells = 1 << 18;
-
-namespace {
-bool TooBigToBother(std::string_view text, int skipLines)
-{
-    std::size_t pos = 0;
-    for (int i = 0; i < skipLines; ++i)
-        LineContent(text, pos);
-    int width = 0;
-    int height = 0;
-    return ParseSizeLine(LineContent(text, pos), width, height) == SizeLineResult::Ok &&
-           (long long)width * height > kFuzzMaxCells;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
