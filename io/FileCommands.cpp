@@ -205,8 +205,10 @@ const FileKind* kindOf(const wchar_t* path)
 }
 
 // Runs the open or save of the path's kind; a map or text file done becomes the path.
-int dispatch(CPlenwickDoc& doc, const wchar_t* path, bool save)
+int dispatch(CPlenwickDoc& doc, const wchar_t* pathArgument, bool save)
 {
+    // A copy: the caller may pass the document's own m_path, which this replaces.
+    const CString path(pathArgument);
     const FileKind* kind = kindOf(path);
     if (!kind) {
         doc.ShowError(kUnsupported);
@@ -215,7 +217,7 @@ int dispatch(CPlenwickDoc& doc, const wchar_t* path, bool save)
     if (!(save ? kind->save : kind->open)(path, doc))
         return 0;
     if (kind->isDocumentPath) {
-        doc.m_path = CString(path);
+        doc.m_path = path;
         doc.SetPathName(path);
     }
     return 1;

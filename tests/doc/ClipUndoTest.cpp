@@ -348,9 +348,17 @@ int PushWithCappedMemory()
     return (kept ? 0 : 1) | (told ? 0 : 2) | (restored ? 0 : 4);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PLENWICK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLENWICK_UNDER_ASAN 1
+#endif
+#endif
+
 TEST(UndoMemoryDeathTest, FailedPushRecordsNothing)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PLENWICK_UNDER_ASAN)
     GTEST_SKIP() << "the address sanitizer ends the program on exhausted memory";
 #endif
     GTEST_FLAG_SET(death_test_style, "fast");
