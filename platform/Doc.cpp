@@ -169,6 +169,5 @@ void CView::OnFilePrintPreview()
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [this, &info](QPrinter* printer) {
         printPage(*this, *printer, info, &CView::OnDraw);
     });
-    if (!GetModalResponder())
-        preview.exec();
+    preview.exec();
 }

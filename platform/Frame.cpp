@@ -4,19 +4,16 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEvent>
 #include <QIcon>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 
+#include "platform/FrameImpl.h"
 #include "platform/Resources.h"
 
 namespace {
@@ -89,115 +86,7 @@ private:
     CFrameWnd* m_frame;
 };
 
-// Toolbar buttons without a tooltip text show none, rather than the command's text.
-class NoEmptyTips : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ToolTip) {
-            auto* button = qobject_cast<QToolButton*>(watched);
-            if (button && button->defaultAction() && button->defaultAction()->property("plenwickTip").toString().isEmpty())
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 }  // namespace
-
-struct CFrameWnd::Impl {
-    std::map<UINT, QAction*> actions;
-    CToolBar* mainToolbar = nullptr;
-    CStatusBar* statusBar = nullptr;
-    QMenu* fileMenu = nullptr;
-    QAction* recentPlaceholder = nullptr;
-    std::vector<QAction*> recentActions;
-    bool updatePending = false;
-    NoEmptyTips* tipFilter = nullptr;
-};
-
-bool CControlBar::IsVisible() const { return m_widget && !m_widget->isHidden(); }
-
-BOOL CToolBar::Create(CFrameWnd* frame, UINT id, const wchar_t* objectName)
-{
-    const ToolbarResource* resource = FindToolbar(id);
-    if (!resource || !frame->m_window)
-        return FALSE;
-    auto* bar = new QToolBar(frame->m_window);
-    bar->setObjectName(QString::fromWCharArray(objectName));
-    bar->setWindowTitle(bar->objectName());
-    bar->setMovable(true);
-    bar->setFloatable(true);
-    bar->setAllowedAreas(Qt::AllToolBarAreas);
-    bar->setIconSize(QSize(16, 16));
-    for (UINT command : resource->buttons) {
-        if (command == 0) {
-            bar->addSeparator();
-            continue;
-        }
-        QAction* action = frame->MakeAction(command);
-        bar->addAction(action);
-        if (QWidget* button = bar->widgetForAction(action))
-            button->installEventFilter(frame->m_impl->tipFilter);
-    }
-    m_widget = bar;
-    if (!frame->m_impl->mainToolbar)
-        frame->m_impl->mainToolbar = this;
-    return TRUE;
-}
-
-void CToolBar::SetHeight(int height)
-{
-    if (m_widget)
-        m_widget->setMinimumHeight(height);
-}
-
-QWidget* CToolBar::ButtonFor(UINT id) const
-{
-    auto* bar = static_cast<QToolBar*>(m_widget);
-    for (QAction* action : bar->actions())
-        if (action->data().toUInt() == id)
-            return bar->widgetForAction(action);
-    return nullptr;
-}
-
-BOOL CStatusBar::Create(CFrameWnd* frame)
-{
-    if (!frame->m_window)
-        return FALSE;
-    QStatusBar* bar = frame->m_window->statusBar();
-    auto* idle = new QLabel(qt(LoadString(AFX_IDS_IDLEMESSAGE)), bar);
-    idle->setObjectName("idleMessage");
-    bar->addWidget(idle, 1);
-    m_widget = bar;
-    frame->m_impl->statusBar = this;
-    return TRUE;
-}
-
-BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
-{
-    auto* bar = static_cast<QStatusBar*>(m_widget);
-    for (int i = 0; i < count; ++i) {
-        if (ids[i] == ID_SEPARATOR)
-            continue;
-        auto* pane = new QLabel(bar);
-        pane->setObjectName(QString("indicator%1").arg(ids[i]));
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance("SCRL") + 8);
-        pane->setAlignment(Qt::AlignCenter);
-        pane->setProperty("plenwickIndicator", ids[i]);
-        bar->addPermanentWidget(pane);
-    }
-    UpdateIndicators();
-    return TRUE;
-}
-
-CString CStatusBar::GetPaneText(int index) const
-{
-    auto labels = m_widget->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-    if (index < 0 || index >= labels.size())
-        return CString();
-    return CString(labels[index]->text().toStdWString());
-}
 
 CFrameWnd::CFrameWnd() : m_impl(std::make_unique<Impl>()) {}
 
@@ -213,7 +102,7 @@ BOOL CFrameWnd::LoadFrame(UINT id)
     m_window->resize(800, 600);
     AttachTopLevel(m_window);
     m_window->installEventFilter(new CloseWatcher(m_window));
-    m_impl->tipFilter = new NoEmptyTips(m_window);
+    m_impl->tipFilter = new platform::NoEmptyTips(m_window);
     qApp->installEventFilter(new InputWatcher(this, m_window));
     if (const IconResource* icon = FindIcon(id))
         m_window->setWindowIcon(QIcon::fromTheme(qt(icon->themeName), QIcon(qt(icon->file))));

@@ -5,6 +5,9 @@
 #include <functional>
 
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -344,6 +347,34 @@ TEST_F(Shell, OpenedFilesJoinTheRecentListAndTheTitle)
     frame->ExecuteCommand(ID_FILE_MRU_FILE1 + 1);
     EXPECT_EQ(doc->m_mapWidth, 2);
     EXPECT_EQ(window->windowTitle(), "a.txt - Plenwick");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shell, PrintPreviewShowsTheMapOnAPage)
+{
+    int pages = -1;
+    QString title;
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QApplication::processEvents();
+        if (auto* widget = preview->findChild<QPrintPreviewWidget*>())
+            pages = widget->pageCount();
+        title = preview->windowTitle();
+        preview->reject();
+    });
+    timer->start();
+    frame->ExecuteCommand(ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(title.isEmpty());
 }
 
 }  // namespace
