@@ -146,10 +146,3 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
     return TRUE;
 }
 
-CString CStatusBar::GetPaneText(int index) const
-{
-    auto labels = m_widget->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-    if (index < 0 || index >= labels.size())
-        return CString();
-    return CString(labels[index]->text().toStdWString());
-}

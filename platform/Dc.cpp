@@ -49,7 +49,6 @@ Target TargetOf(QImage& image, const CRect* clip)
 struct CDC::Impl {
     QPainter* painter = nullptr;
     CRect clip;
-    bool printing = false;
     bool memory = false;
     std::unique_ptr<BitmapData> bitmap;
     // The selected bitmap's pixels as a stretch source. Only this file changes the
@@ -313,7 +312,6 @@ BOOL CDC::CreateCompatibleDC(CDC*)
 {
     m_impl->painter = nullptr;
     m_impl->window = nullptr;
-    m_impl->printing = false;
     m_impl->memory = true;
     m_impl->bitmap.reset();
     m_impl->RefreshSource();
@@ -342,14 +340,11 @@ const std::uint8_t* CDC::GetBitmapRow(int y) const
     return image->constScanLine(y);
 }
 
-BOOL CDC::IsPrinting() const { return m_impl->printing ? TRUE : FALSE; }
-
 void CDC::AttachPainter(QPainter* painter, const CRect& clip, bool printing)
 {
     m_impl->painter = painter;
     m_impl->window = nullptr;
     m_impl->clip = clip;
-    m_impl->printing = printing;
     m_impl->memory = false;
     m_impl->bitmap.reset();
     m_impl->RefreshSource();
@@ -366,7 +361,6 @@ void CDC::AttachSurface(QImage* image, const CRect& clip)
     m_impl->painter = nullptr;
     m_impl->window = image;
     m_impl->clip = clip;
-    m_impl->printing = false;
     m_impl->memory = false;
     m_impl->bitmap.reset();
     m_impl->RefreshSource();

@@ -88,7 +88,6 @@ public:
     // Row y of the selected bitmap as 4 bytes a pixel: blue, green, red, unused.
     const std::uint8_t* GetBitmapRow(int y) const;
 
-    BOOL IsPrinting() const;
 
     // For the layer: drawing onto a painter that someone else owns.
     void AttachPainter(QPainter* painter, const CRect& clip, bool printing);

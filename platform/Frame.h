@@ -60,7 +60,6 @@ public:
     BOOL Create(CFrameWnd* frame);
     // ID_SEPARATOR is the message pane; lock-key indicators follow.
     BOOL SetIndicators(const UINT* ids, int count);
-    CString GetPaneText(int index) const;
     // Re-reads the lock keys where the windowing system reports them.
     void UpdateIndicators();
 };
