@@ -87,13 +87,8 @@ void CPlenwickDoc::CutSelection()
         UpdateAllViews(nullptr, 0, nullptr);
         return;
     }
-    if (!TakeSelection(*this, true))
-        return;
-    for (auto& column : m_cells)
-        for (auto& cell : column)
-            cell.selected = 0;
-    m_hasSelection = 0;
-    UpdateAllViews(nullptr, 0, nullptr);
+    if (TakeSelection(*this, true))
+        ClearSelection();
 }
 
 void CPlenwickDoc::CopySelection()
