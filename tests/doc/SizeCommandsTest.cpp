@@ -1,6 +1,12 @@
 // New, the map-size and the chip-size commands through the size dialog.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include "doc/PlenwickDoc.h"
 #include "doc/Settings.h"
 #include "platform/Dialog.h"
@@ -114,6 +120,49 @@ TEST_F(SizeCommands, ChipSizeRecountsThePalette)
     doc.OnEditChipSize();
     EXPECT_EQ(g_chipWidth, 32);
     EXPECT_EQ(responder.messages.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The map-size command through the real dialog: type into its fields, press its buttons.
+void AnswerRealDialog(const QString& width, const QString& height, const QString& button)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        const QList<QLineEdit*> edits = modal->findChildren<QLineEdit*>();
+        if (edits.size() == 2) {
+            edits[0]->selectAll();
+            QTest::keyClicks(edits[0], width);
+            edits[1]->selectAll();
+            QTest::keyClicks(edits[1], height);
+        }
+        for (QPushButton* b : modal->findChildren<QPushButton*>())
+            if (b->text() == button)
+                b->click();
+    });
+    timer->start();
+}
+
+TEST(SizeDialogWidgets, TypingAndOkResizeCancelKeeps)
+{
+    RegisterPlenwickResources();
+    CPlenwickDoc doc;
+    AnswerRealDialog("1x0", "-8", QString::fromUtf8("キャンセル"));
+    doc.OnEditMapSize();
+    EXPECT_EQ(doc.m_mapWidth, 32);
+
+    AnswerRealDialog("1x0", "-8", "OK");   // only digits reach the fields: 10 and 8
+    doc.OnEditMapSize();
+    EXPECT_EQ(doc.m_mapWidth, 10);
+    EXPECT_EQ(doc.m_mapHeight, 8);
 }
 
 }  // namespace
