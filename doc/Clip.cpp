@@ -3,12 +3,12 @@
 #include <new>
 
 #include "doc/PlenwickDoc.h"
+#include "doc/Messages.h"
 #include "res/Ids.h"
 
 namespace {
 
 constexpr const wchar_t* kNoRangeMessage = L"範囲を設定してください";
-constexpr const wchar_t* kNoMemoryMessage = L"メモリが不足しています。";
 
 // Bounding box of the selected cells; false when no cell is selected.
 struct Box { int minX, minY, maxX, maxY; };

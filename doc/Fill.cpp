@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "doc/PlenwickDoc.h"
+#include "doc/Messages.h"
 #include "ui/DialogParts.h"
 
 namespace {
 
-constexpr const wchar_t* kNoMemoryMessage = L"メモリが不足しています。";
 
 // Pending-mask values. A visited cell is no longer pending; it is told apart from an
 // unselected one only so that the grid can be changed afterwards in one pass.

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "doc/DialogMapSize.h"
+#include "doc/Messages.h"
 #include "doc/PlenwickDoc.h"
 #include "doc/Settings.h"
 #include "platform/Frame.h"
@@ -28,7 +29,6 @@ long long fieldValue(const CString& text)
 
 const wchar_t* const kBadMapSize = L"マップの幅と高さは 1 から 65536 まで、マスの数は 16777216 までです。";
 const wchar_t* const kBadChipSize = L"チップの幅と高さは 1 から 1024 までです。";
-const wchar_t* const kNoMemory = L"メモリが不足しています。";
 
 // Asks for a pair of numbers; false on Cancel.
 bool askSize(int width, int height, long long& w, long long& h)
@@ -54,7 +54,7 @@ void resizeFromDialog(CPlenwickDoc& doc, int discard)
     try {
         doc.ResizeMap(int(w), int(h), discard);
     } catch (const std::bad_alloc&) {
-        return doc.ShowError(kNoMemory);
+        return doc.ShowError(kNoMemoryMessage);
     }
     doc.UpdateAllViews(nullptr, 0, nullptr);
 }

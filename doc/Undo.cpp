@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "doc/PlenwickDoc.h"
+#include "doc/Messages.h"
 
 namespace {
 
-constexpr const wchar_t* kNoMemoryMessage = L"メモリが不足しています。";
 
 // Copies the chips of `grid` into `out`, selected flags cleared. `out` may hold an old
 // snapshot of the same size, whose columns are then reused without allocating.

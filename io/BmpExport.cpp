@@ -1,3 +1,4 @@
+#include "doc/Messages.h"
 #include "io/BmpExport.h"
 
 #include <algorithm>
@@ -90,11 +91,11 @@ bool BuildBitmapFile(const BitmapExportInput& in, std::string& out, std::wstring
     const long long chipW = in.chipWidth;
     const long long chipH = in.chipHeight;
     if (in.chipWidth < 1 || in.chipHeight < 1) {
-        error = L"チップサイズが不正です。";
+        error = kBadChipSizeMessage;
         return false;
     }
     if (mapW < 0 || mapH < 0) {
-        error = L"マップサイズが不正です。";
+        error = kBadMapSizeMessage;
         return false;
     }
     // Map sides and chip sides are below 2^31, so these products fit 64 bits.
@@ -112,7 +113,7 @@ bool BuildBitmapFile(const BitmapExportInput& in, std::string& out, std::wstring
     for (long long x = 0; x < mapW && !cellsMissing; ++x)
         cellsMissing = std::ptrdiff_t((*in.cells)[std::size_t(x)].size()) < mapH;
     if (cellsMissing) {
-        error = L"マップサイズが不正です。";
+        error = kBadMapSizeMessage;
         return false;
     }
 
@@ -178,7 +179,7 @@ bool BuildBitmapFile(const BitmapExportInput& in, std::string& out, std::wstring
         }
     } catch (const std::bad_alloc&) {
         out = std::string();
-        error = L"メモリが足りません。";
+        error = kNoMemoryMessage;
         return false;
     }
     return true;

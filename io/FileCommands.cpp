@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "doc/Messages.h"
 #include "doc/PlenwickDoc.h"
 #include "doc/Settings.h"
 #include "io/BmpExport.h"
@@ -18,9 +19,7 @@ namespace {
 const wchar_t* const kFilter =
     L"作業中データ(*.pwm)|*.pwm|ビットマップデータ(*.bmp)|*.bmp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||";
 const wchar_t* const kUnsupported = L"ファイル形式が未対応です。";
-const wchar_t* const kNoMemory = L"メモリが不足しています。";
 const wchar_t* const kNoChipSet = L"チップ画像が開かれていないため、BMPファイルに書き出せません。";
-const wchar_t* const kBadChipSize = L"チップサイズが不正です。";
 const wchar_t* const kPathNotStorable = L"チップ画像のパスをマップファイルに書き込めません。";
 
 bool readFile(const wchar_t* path, std::string& bytes, CPlenwickDoc& doc)
@@ -75,7 +74,7 @@ int LoadTextFile(const wchar_t* path, CPlenwickDoc& doc)
         }
         applyGrid(doc, body);
     } catch (const std::bad_alloc&) {
-        doc.ShowError(kNoMemory);
+        doc.ShowError(kNoMemoryMessage);
         return 0;
     }
     doc.UpdateAllViews(nullptr, 0, nullptr);
@@ -87,7 +86,7 @@ int SaveTextFile(const wchar_t* path, CPlenwickDoc& doc)
     try {
         return writeFile(path, WriteGridBody(doc.m_cells, doc.m_mapWidth, doc.m_mapHeight), doc);
     } catch (const std::bad_alloc&) {
-        doc.ShowError(kNoMemory);
+        doc.ShowError(kNoMemoryMessage);
         return 0;
     }
 }
@@ -104,10 +103,6 @@ int LoadMapFile(const wchar_t* path, CPlenwickDoc& doc)
             doc.ShowError(error.c_str());
             return 0;
         }
-        if (!IsValidChipSize(data.chipWidth, data.chipHeight)) {
-            doc.ShowError(kBadChipSize);
-            return 0;
-        }
         // Everything is read: only now does the chip set replace the palette. A map whose
         // chip set cannot be shown is loaded without a palette, as with a missing one.
         if (!doc.OpenPartsImage(resolveChipSet(AnsiToWide(data.chipSetPath), path)))
@@ -120,7 +115,7 @@ int LoadMapFile(const wchar_t* path, CPlenwickDoc& doc)
         }
         applyGrid(doc, data.body);
     } catch (const std::bad_alloc&) {
-        doc.ShowError(kNoMemory);
+        doc.ShowError(kNoMemoryMessage);
         return 0;
     }
     doc.UpdateAllViews(nullptr, 0, nullptr);
@@ -138,7 +133,7 @@ int SaveMapFile(const wchar_t* path, CPlenwickDoc& doc)
         return writeFile(path, WriteMapFile(chipSet, g_chipWidth, g_chipHeight, doc.m_cells, doc.m_mapWidth,
                                             doc.m_mapHeight), doc);
     } catch (const std::bad_alloc&) {
-        doc.ShowError(kNoMemory);
+        doc.ShowError(kNoMemoryMessage);
         return 0;
     }
 }
@@ -172,7 +167,7 @@ int ExportBitmap(CPlenwickDoc& doc, const wchar_t* path)
         }
         return writeFile(path, bytes, doc);
     } catch (const std::bad_alloc&) {
-        doc.ShowError(kNoMemory);
+        doc.ShowError(kNoMemoryMessage);
         return 0;
     }
 }

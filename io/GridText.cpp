@@ -1,3 +1,4 @@
+#include "doc/Messages.h"
 #include "io/GridText.h"
 
 #include <algorithm>
@@ -189,7 +190,7 @@ bool ParseGridBody(std::string_view text, GridBody& out, std::wstring& error)
     int height = 0;
     switch (ParseSizeLine(LineContent(text, pos), width, height)) {
     case SizeLineResult::Missing:
-        error = L"マップサイズが不正です。";
+        error = kBadMapSizeMessage;
         return false;
     case SizeLineResult::TooLarge:
         error = L"マップが大きすぎます。";
@@ -221,7 +222,7 @@ bool ParseGridBody(std::string_view text, GridBody& out, std::wstring& error)
         }
         out = std::move(body);
     } catch (const std::bad_alloc&) {
-        error = L"メモリが足りません。";
+        error = kNoMemoryMessage;
         return false;
     }
     return true;

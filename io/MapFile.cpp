@@ -1,3 +1,4 @@
+#include "doc/Messages.h"
 #include "io/MapFile.h"
 
 #include <charconv>
@@ -32,7 +33,7 @@ bool ParseMapFile(std::string_view text, MapFileData& out, std::wstring& error)
     const std::string_view chipLine = LineContent(text, pos);
     const SizeLineResult chip = ParseSizeLine(chipLine, data.chipWidth, data.chipHeight);
     if (chip == SizeLineResult::Missing || data.chipWidth < 1 || data.chipHeight < 1) {
-        error = L"チップサイズが不正です。";
+        error = kBadChipSizeMessage;
         return false;
     }
     if (chip == SizeLineResult::TooLarge || data.chipWidth > kMaxChipSize ||
