@@ -12,11 +12,9 @@
 #include <QToolBar>
 
 #include "platform/FrameImpl.h"
-#include "platform/Resources.h"
+#include "platform/ResourceWidgets.h"
 
 namespace {
-QString qt(const std::wstring& text) { return QString::fromStdWString(text); }
-
 struct LockState {
     bool known = false;
     bool caps = false;
@@ -121,7 +119,7 @@ BOOL CStatusBar::Create(CFrameWnd* frame)
     if (!frame->m_window)
         return FALSE;
     QStatusBar* bar = frame->m_window->statusBar();
-    auto* idle = new QLabel(qt(LoadString(AFX_IDS_IDLEMESSAGE)), bar);
+    auto* idle = new QLabel(platform::ToQString(LoadString(AFX_IDS_IDLEMESSAGE)), bar);
     idle->setObjectName("idleMessage");
     bar->addWidget(idle, 1);
     m_widget = bar;

@@ -17,13 +17,13 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "platform/Resources.h"
+#include "platform/ResourceWidgets.h"
 #include "platform/TestSeam.h"
 #include "platform/WndWidget.h"
 
 namespace {
 
-QString ToQ(const std::wstring& text) { return QString::fromStdWString(text); }
+using platform::ToQString;
 
 // "&&" shows an ampersand, a single "&" marks a mnemonic that a label does not show.
 QString StripMnemonic(const QString& text)
@@ -67,23 +67,6 @@ public:
     CDialog* m_owner;
 };
 
-void AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items, const std::function<void(UINT)>& run)
-{
-    for (const MenuItem& item : items) {
-        if (!item.children.empty()) {
-            QMenu* sub = menu->addMenu(ToQ(item.text));
-            AddMenuItems(sub, item.children, run);
-        } else if (item.id == 0) {
-            menu->addSeparator();
-        } else {
-            QAction* action = menu->addAction(ToQ(item.text));
-            action->setEnabled(!item.greyed);
-            const UINT id = item.id;
-            QObject::connect(action, &QAction::triggered, menu, [run, id] { run(id); });
-        }
-    }
-}
-
 }  // namespace
 
 struct CDialog::Impl {
@@ -102,7 +85,7 @@ struct CDialog::Impl {
             switch (c.kind) {
             case ControlKind::Button:
             case ControlKind::DefaultButton: {
-                auto* button = new QPushButton(ToQ(c.text), host);
+                auto* button = new QPushButton(ToQString(c.text), host);
                 button->setDefault(c.kind == ControlKind::DefaultButton);
                 const UINT id = c.id;
                 QObject::connect(button, &QPushButton::clicked, host, [onButton, id] { onButton(id); });
@@ -110,7 +93,7 @@ struct CDialog::Impl {
                 break;
             }
             case ControlKind::Edit: {
-                auto* edit = new QLineEdit(ToQ(c.text), host);
+                auto* edit = new QLineEdit(ToQString(c.text), host);
                 if (c.digitsOnly)
                     edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
                 w = edit;
@@ -119,16 +102,13 @@ struct CDialog::Impl {
             case ControlKind::Static: {
                 auto* label = new QLabel(host);
                 label->setTextFormat(Qt::PlainText);
-                label->setText(c.noPrefix ? ToQ(c.text) : StripMnemonic(ToQ(c.text)));
+                label->setText(c.noPrefix ? ToQString(c.text) : StripMnemonic(ToQString(c.text)));
                 w = label;
                 break;
             }
             case ControlKind::Icon: {
                 auto* label = new QLabel(host);
-                if (const IconResource* icon = FindIcon(c.id)) {
-                    const QIcon picture = QIcon::fromTheme(ToQ(icon->themeName), QIcon(ToQ(icon->file)));
-                    label->setPixmap(picture.pixmap(32, 32));
-                }
+                label->setPixmap(platform::IconFor(c.id).pixmap(32, 32));
                 w = label;
                 break;
             }
@@ -170,7 +150,7 @@ INT_PTR CDialog::DoModal()
         return -1;
     QWidget* parent = m_parent ? m_parent->GetTopWidget() : QApplication::activeWindow();
     ModalDialog dialog(this, parent);
-    dialog.setWindowTitle(ToQ(res->caption));
+    dialog.setWindowTitle(ToQString(res->caption));
     const DialogUnits du(dialog.font());
     m_impl->Build(&dialog, *res, du, [this](UINT id) {
         if (id == IDOK)
@@ -216,7 +196,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     QWidget* owner = parent ? parent->GetTopWidget() : nullptr;
     auto* top = new QWidget(owner, Qt::Window);
     top->setAttribute(Qt::WA_QuitOnClose, false);  // the main window alone ends the program
-    top->setWindowTitle(ToQ(res->caption));
+    top->setWindowTitle(ToQString(res->caption));
     auto* layout = new QVBoxLayout(top);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -234,10 +214,14 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     int menuHeight = 0;
     if (const MenuResource* menu = res->menuId ? FindMenu(res->menuId) : nullptr) {
         auto* bar = new QMenuBar(top);
-        for (const MenuItem& item : menu->menus) {
-            QMenu* sub = bar->addMenu(ToQ(item.text));
-            AddMenuItems(sub, item.children, run);
-        }
+        auto command = [run](QMenu* target, const MenuItem& item) {
+            auto* action = new QAction(ToQString(item.text), target);
+            action->setEnabled(!item.greyed);
+            QObject::connect(action, &QAction::triggered, target, [run, id = item.id] { run(id); });
+            return action;
+        };
+        for (const MenuItem& item : menu->menus)
+            platform::FillMenu(bar->addMenu(ToQString(item.text)), item.children, command);
         layout->setMenuBar(bar);
         menuHeight = bar->sizeHint().height();
     }

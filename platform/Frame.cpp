@@ -14,15 +14,15 @@
 #include <QToolBar>
 
 #include "platform/FrameImpl.h"
-#include "platform/Resources.h"
+#include "platform/ResourceWidgets.h"
 
 namespace {
-QString qt(const std::wstring& text) { return QString::fromStdWString(text); }
+using platform::ToQString;
 
 // The prompt is the part of a command's string before the line break, the tooltip after.
 std::pair<QString, QString> promptAndTip(UINT id)
 {
-    const QString text = qt(LoadString(id));
+    const QString text = ToQString(LoadString(id));
     const qsizetype cut = text.indexOf('\n');
     if (cut < 0)
         return {text, QString()};
@@ -104,38 +104,32 @@ BOOL CFrameWnd::LoadFrame(UINT id)
     m_window->installEventFilter(new CloseWatcher(m_window));
     m_impl->tipFilter = new platform::NoEmptyTips(m_window);
     qApp->installEventFilter(new InputWatcher(this, m_window));
-    if (const IconResource* icon = FindIcon(id))
-        m_window->setWindowIcon(QIcon::fromTheme(qt(icon->themeName), QIcon(qt(icon->file))));
+    m_window->setWindowIcon(platform::IconFor(id));
 
     if (const MenuResource* menu = FindMenu(id)) {
-        std::function<void(QMenu*, const std::vector<MenuItem>&)> fill = [&](QMenu* target, const std::vector<MenuItem>& items) {
-            for (const MenuItem& item : items) {
-                if (!item.children.empty()) {
-                    fill(target->addMenu(qt(item.text)), item.children);
-                } else if (item.id == 0) {
-                    target->addSeparator();
-                } else {
-                    QAction* action = MakeAction(item.id);
-                    action->setText(qt(item.text));
-                    target->addAction(action);
-                    if (item.id == ID_FILE_MRU_FILE1) {
-                        m_impl->fileMenu = target;
-                        m_impl->recentPlaceholder = action;
-                    }
-                }
+        auto command = [this](QMenu* target, const MenuItem& item) {
+            QAction* action = MakeAction(item.id);
+            action->setText(ToQString(item.text));
+            if (item.id == ID_FILE_MRU_FILE1) {
+                m_impl->fileMenu = target;
+                m_impl->recentPlaceholder = action;
             }
-            QObject::connect(target, &QMenu::aboutToShow, [this] { UpdateCommandUI(); });
+            return action;
         };
-        for (const MenuItem& top : menu->menus)
-            fill(m_window->menuBar()->addMenu(qt(top.text)), top.children);
+        for (const MenuItem& top : menu->menus) {
+            QMenu* target = m_window->menuBar()->addMenu(ToQString(top.text));
+            platform::FillMenu(target, top.children, command);
+            // A submenu opens from its menu, so refreshing there covers it too.
+            QObject::connect(target, &QMenu::aboutToShow, [this] { UpdateCommandUI(); });
+        }
     }
     if (const std::vector<Accelerator>* keys = FindAccelerators(id)) {
         for (const Accelerator& key : *keys) {
             QAction* action = MakeAction(key.id);
             QList<QKeySequence> shortcuts = action->shortcuts();
-            shortcuts.append(QKeySequence(qt(key.keys), QKeySequence::PortableText));
+            shortcuts.append(QKeySequence(ToQString(key.keys), QKeySequence::PortableText));
             action->setShortcuts(shortcuts);
-            if (action->associatedObjects().isEmpty() || !m_window->actions().contains(action))
+            if (!m_window->actions().contains(action))
                 m_window->addAction(action);
         }
     }
@@ -158,8 +152,7 @@ QAction* CFrameWnd::MakeAction(UINT id)
     action->setToolTip(tip);
     action->setProperty("plenwickTip", tip);
     action->setIconVisibleInMenu(false);
-    if (const IconResource* icon = FindIcon(id))
-        action->setIcon(QIcon::fromTheme(qt(icon->themeName), QIcon(qt(icon->file))));
+    action->setIcon(platform::IconFor(id));
     if (action->text().isEmpty())
         action->setText(tip);
     QObject::connect(action, &QAction::triggered, m_window, [this, id] { ExecuteCommand(id); });
