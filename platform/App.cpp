@@ -18,6 +18,12 @@ CWinApp* AfxGetApp() { return g_app; }
 
 CFrameWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
+std::wstring AfxGetAppName()
+{
+    std::wstring title = LoadString(AFX_IDS_APP_TITLE);
+    return title.empty() ? L"Plenwick" : title;
+}
+
 CWinApp::CWinApp() { g_app = this; }
 
 CWinApp::~CWinApp()
@@ -32,9 +38,8 @@ int CWinApp::Run() { return QApplication::exec(); }
 void CWinApp::SetRegistryKey(const wchar_t* key)
 {
     m_registryKey = CString(key);
-    std::wstring title = LoadString(AFX_IDS_APP_TITLE);
     QCoreApplication::setOrganizationName(QString::fromWCharArray(key));
-    QCoreApplication::setApplicationName(QString::fromStdWString(title.empty() ? L"Plenwick" : title));
+    QCoreApplication::setApplicationName(QString::fromStdWString(AfxGetAppName()));
 }
 
 void CWinApp::LoadStdProfileSettings(UINT recentCount)

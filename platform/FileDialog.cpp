@@ -6,12 +6,10 @@
 #include <QStringList>
 
 #include "platform/Dialog.h"
-#include "platform/Resources.h"
+#include "platform/Frame.h"
 #include "platform/TestSeam.h"
 
 namespace {
-
-constexpr UINT kAppTitleId = 57344;
 
 QWidget* OwnerWidget(CWnd* owner)
 {
@@ -106,8 +104,5 @@ int MessageBoxW(CWnd* owner, const wchar_t* text, const wchar_t* caption, UINT)
 
 int AfxMessageBox(const wchar_t* text, UINT type)
 {
-    std::wstring caption = LoadString(kAppTitleId);
-    if (caption.empty())
-        caption = L"Plenwick";
-    return MessageBoxW(nullptr, text, caption.c_str(), type);
+    return MessageBoxW(nullptr, text, AfxGetAppName().c_str(), type);
 }

@@ -236,9 +236,7 @@ void CFrameWnd::ScheduleCommandUIUpdate()
 void CFrameWnd::OnUpdateFrameTitle()
 {
     CDocument* doc = GetActiveDocument();
-    std::wstring app = LoadString(AFX_IDS_APP_TITLE);
-    if (app.empty())
-        app = L"Plenwick";
+    const std::wstring app = AfxGetAppName();
     SetWindowText(doc ? (doc->GetTitle().Str() + L" - " + app).c_str() : app.c_str());
 }
 

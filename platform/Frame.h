@@ -198,4 +198,6 @@ private:
 };
 
 CWinApp* AfxGetApp();
+// The application title: string AFX_IDS_APP_TITLE, or "Plenwick" until it is registered.
+std::wstring AfxGetAppName();
 CFrameWnd* AfxGetMainWnd();

@@ -242,10 +242,6 @@ CFrameWnd* CWnd::GetParentFrame() const
         const QVariant owner = w->property(kOwnerProperty);
         if (owner.isValid() && owner.value<void*>() != static_cast<const void*>(this))
             return static_cast<CFrameWnd*>(static_cast<CWnd*>(owner.value<void*>()));
-        // The program's one frame need not have registered itself.
-        CFrameWnd* main = AfxGetMainWnd();
-        if (main && main->GetMainWindow() == w && main != this)
-            return main;
     }
     return nullptr;
 }
