@@ -48,8 +48,6 @@ void CDocument::UpdateAllViews(CView* sender, LPARAM, CObject*)
     for (CView* view : m_views)
         if (view != sender)
             view->Invalidate(TRUE);
-    if (CFrameWnd* frame = AfxGetMainWnd())
-        frame->ScheduleCommandUIUpdate();
 }
 
 void CDocument::SetTitle(const wchar_t* title)

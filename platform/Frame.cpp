@@ -74,6 +74,7 @@ public:
         case QEvent::KeyRelease:
         case QEvent::MouseButtonRelease:
         case QEvent::WindowActivate:
+        case QEvent::Close:
             m_frame->ScheduleCommandUIUpdate();
             break;
         default:
