@@ -4,7 +4,6 @@
 #include "platform/Dc.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include <QImage>
@@ -111,40 +110,23 @@ struct CDC::Impl {
             platform::FillRows(t.px, x0, y0, x1, y1, qRgb(GetRValue(color), GetGValue(color), GetBValue(color)));
     }
 
+    // Only horizontal and vertical lines are drawn: the editor draws no others.
     void Line(int x0, int y0, int x1, int y1)
     {
+        if ((x0 == x1) == (y0 == y1))
+            return;
         const int w = std::max(1, pen->m_width);
         const int half = w / 2;
-        const COLORREF c = pen->m_color;
-        if (x0 == x1 || y0 == y1) {
-            if (x0 == x1 && y0 == y1)
-                return;
-            const bool vertical = x0 == x1;
-            int a = vertical ? y0 : x0, b = vertical ? y1 : x1;
-            int from, to;  // covered span along the line, end exclusive
-            if (w == 1) {
-                // The end point is left out.
-                from = a < b ? a : b + 1;
-                to = a < b ? b : a + 1;
-            } else {
-                from = std::min(a, b) - half;
-                to = std::max(a, b) + half + 1;
-            }
-            const int across = (vertical ? x0 : y0) - half;
-            if (vertical)
-                Fill(across, from, across + w, to, c);
-            else
-                Fill(from, across, to, across + w, c);
-            return;
-        }
-        // Slanted lines: a pen square stepped along the major axis.
-        const int dx = x1 - x0, dy = y1 - y0;
-        const int steps = std::max(std::abs(dx), std::abs(dy));
-        for (int i = 0; i < steps; ++i) {
-            const int px = x0 + int(std::lround(double(dx) * i / steps));
-            const int py = y0 + int(std::lround(double(dy) * i / steps));
-            Fill(px - half, py - half, px - half + w, py - half + w, c);
-        }
+        const bool vertical = x0 == x1;
+        const int a = vertical ? y0 : x0, b = vertical ? y1 : x1;
+        // The covered span along the line, end exclusive; a thin line leaves out its end.
+        const int from = w == 1 ? (a < b ? a : b + 1) : std::min(a, b) - half;
+        const int to = w == 1 ? (a < b ? b : a + 1) : std::max(a, b) + half + 1;
+        const int across = (vertical ? x0 : y0) - half;
+        if (vertical)
+            Fill(across, from, across + w, to, pen->m_color);
+        else
+            Fill(from, across, to, across + w, pen->m_color);
     }
 };
 

@@ -48,10 +48,11 @@ public:
     bool m_hollow;
 };
 
-// Lines and outlines are rasterised as axis-aligned bands: a pen of width w covers
-// w pixels centred on the line (w / 2 before it), and each line reaches w / 2 pixels
-// past both ends so that corners close. A 1-pixel line leaves out its end point.
-// Rectangle outlines run along left, top, right - 1 and bottom - 1.
+// Lines and outlines are rasterised as bands: a pen of width w covers w pixels centred
+// on the line (w / 2 before it), and each line reaches w / 2 pixels past both ends so
+// that corners close. A 1-pixel line leaves out its end point. Only horizontal and
+// vertical lines are drawn. Rectangle outlines run along left, top, right - 1 and
+// bottom - 1.
 class CDC {
 public:
     CDC();

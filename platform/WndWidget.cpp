@@ -15,26 +15,11 @@ namespace platform {
 
 namespace {
 
-constexpr UINT MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8;
 // One wheel notch scrolls this many line steps.
 constexpr int kWheelLines = 8;
 constexpr int kNotch = 120;
 // OnSize calls caused by scroll bars appearing or hiding may nest this deep.
 constexpr int kMaxSizeNesting = 4;
-
-UINT KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
-{
-    UINT flags = 0;
-    if (buttons & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (mods & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (mods & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
 
 }  // namespace
 
@@ -199,30 +184,23 @@ void WndWidget::resizeEvent(QResizeEvent*)
     Relayout(true);
 }
 
-void WndWidget::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint p = event->position().toPoint();
-    if (!m_owner || !ClientRect().contains(p))
-        return;
-    const UINT flags = KeyFlags(event->buttons(), event->modifiers());
-    if (event->button() == Qt::LeftButton)
-        m_owner->OnLButtonDown(flags, CPoint(p.x(), p.y()));
-    else if (event->button() == Qt::RightButton)
-        m_owner->OnRButtonDown(flags, CPoint(p.x(), p.y()));
-}
-
 // The window never captures the mouse: what happens outside its client area while
-// Qt's implicit grab holds is not its business.
-void WndWidget::mouseReleaseEvent(QMouseEvent* event)
+// Qt's implicit grab holds is not its business. The editor reads key and button state
+// itself, so the handlers get no flags.
+void WndWidget::mousePressEvent(QMouseEvent* event) { ButtonEvent(event, true); }
+
+void WndWidget::mouseReleaseEvent(QMouseEvent* event) { ButtonEvent(event, false); }
+
+void WndWidget::ButtonEvent(QMouseEvent* event, bool down)
 {
     const QPoint p = event->position().toPoint();
     if (!m_owner || !ClientRect().contains(p))
         return;
-    const UINT flags = KeyFlags(event->buttons(), event->modifiers());
+    const CPoint point(p.x(), p.y());
     if (event->button() == Qt::LeftButton)
-        m_owner->OnLButtonUp(flags, CPoint(p.x(), p.y()));
+        down ? m_owner->OnLButtonDown(0, point) : m_owner->OnLButtonUp(0, point);
     else if (event->button() == Qt::RightButton)
-        m_owner->OnRButtonUp(flags, CPoint(p.x(), p.y()));
+        down ? m_owner->OnRButtonDown(0, point) : m_owner->OnRButtonUp(0, point);
 }
 
 void WndWidget::mouseMoveEvent(QMouseEvent* event)
@@ -230,7 +208,7 @@ void WndWidget::mouseMoveEvent(QMouseEvent* event)
     const QPoint p = event->position().toPoint();
     if (!m_owner || !ClientRect().contains(p))
         return;
-    m_owner->OnMouseMove(KeyFlags(event->buttons(), event->modifiers()), CPoint(p.x(), p.y()));
+    m_owner->OnMouseMove(0, CPoint(p.x(), p.y()));
 }
 
 void WndWidget::WheelLines(int bar, int& accumulated, int delta)

@@ -58,6 +58,7 @@ protected:
 
 private:
     WndState* State() const;
+    void ButtonEvent(QMouseEvent* event, bool down);
     void SendScroll(int bar, UINT code, UINT pos);
     void OnBarAction(int bar, int action);
     void WheelLines(int bar, int& accumulated, int delta);
