@@ -4,28 +4,27 @@
 
 namespace ui {
 
+namespace {
+// A bar's state read first, so that its position carries over, with the new range.
+SCROLLINFO RangeFor(CWnd& window, int bar, int total, int chip, int client)
+{
+    SCROLLINFO info{};
+    info.fMask = SIF_ALL;
+    window.GetScrollInfo(bar, &info, SIF_ALL);
+    info.fMask = SIF_ALL;
+    info.nMin = 0;
+    info.nMax = total + chip / 2 - client;
+    info.nPage = UINT(std::max(0, chip / 2));
+    return info;
+}
+}  // namespace
+
 void UpdateScrollRanges(CWnd& window, int totalW, int totalH, int chipW, int chipH)
 {
     CRect client;
     window.GetClientRect(&client);
-
-    // Read first so that each position carries over into the new range.
-    SCROLLINFO horz{};
-    horz.fMask = SIF_ALL;
-    window.GetScrollInfo(SB_HORZ, &horz, SIF_ALL);
-    horz.fMask = SIF_ALL;
-    horz.nMin = 0;
-    horz.nMax = totalW + chipW / 2 - client.right;
-    horz.nPage = UINT(std::max(0, chipW / 2));
-
-    SCROLLINFO vert{};
-    vert.fMask = SIF_ALL;
-    window.GetScrollInfo(SB_VERT, &vert, SIF_ALL);
-    vert.fMask = SIF_ALL;
-    vert.nMin = 0;
-    vert.nMax = totalH + chipH / 2 - client.bottom;
-    vert.nPage = UINT(std::max(0, chipH / 2));
-
+    SCROLLINFO horz = RangeFor(window, SB_HORZ, totalW, chipW, client.right);
+    SCROLLINFO vert = RangeFor(window, SB_VERT, totalH, chipH, client.bottom);
     // Horizontal again last: showing or hiding the vertical bar can change what the
     // horizontal write left behind.
     SCROLLINFO again = horz;
