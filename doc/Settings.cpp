@@ -47,3 +47,26 @@ CPoint PalettePosFromChip(int chip, int columns, int rows, int direction)
     }
     return pos;
 }
+
+ScreenGeometry GeometryFor(double zoom, int columns, int rows)
+{
+    ScreenGeometry g;
+    g.cw = ScaledChip(g_chipWidth, zoom);
+    g.ch = ScaledChip(g_chipHeight, zoom);
+    g.pitchX = g.cw + g_gridLineWidth;
+    g.pitchY = g.ch + g_gridLineWidth;
+    g.totalW = g.pitchX * columns + g_gridLineWidth;
+    g.totalH = g.pitchY * rows + g_gridLineWidth;
+    return g;
+}
+
+CPoint ScreenGeometry::CellAt(int x, int y, int h, int v, int columns, int rows) const
+{
+    if (x < 0 || y < 0 || pitchX <= 0 || pitchY <= 0)
+        return {-1, -1};
+    const int col = (x + h) / pitchX;
+    const int row = (y + v) / pitchY;
+    if (col >= columns || row >= rows)
+        return {-1, -1};
+    return {col, row};
+}

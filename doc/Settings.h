@@ -22,3 +22,16 @@ CPoint PalettePosFromChip(int chip, int columns, int rows, int direction);
 
 // Size on screen of one chip at a zoom: the product cut toward zero.
 inline int ScaledChip(int chipSize, double zoom) { return int(chipSize * zoom); }
+
+// A grid of cells on screen, the same in the map view, the palette and their hit tests:
+// chips cut toward zero at the zoom, with a grid line between and around them.
+struct ScreenGeometry {
+    int cw = 0, ch = 0;
+    int pitchX = 0, pitchY = 0;
+    int totalW = 0, totalH = 0;
+
+    // The cell under a client point scrolled by (h, v); (-1, -1) for a negative point,
+    // one right of the last column or below the last row, or a grid without a pitch.
+    CPoint CellAt(int x, int y, int h, int v, int columns, int rows) const;
+};
+ScreenGeometry GeometryFor(double zoom, int columns, int rows);

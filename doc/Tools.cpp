@@ -51,18 +51,9 @@ void PickChip(CPlenwickDoc& doc, CPoint c, bool primary)
 
 CPoint CPlenwickDoc::CellFromPoint(CPoint point)
 {
-    if (point.x < 0 || point.y < 0)
-        return {-1, -1};
     const CPoint scroll = ScrollPositions(*this);
-    const int pitchX = ScaledChip(g_chipWidth, m_zoom) + g_gridLineWidth;
-    const int pitchY = ScaledChip(g_chipHeight, m_zoom) + g_gridLineWidth;
-    if (pitchX <= 0 || pitchY <= 0)
-        return {-1, -1};
-    const int x = (point.x + scroll.x) / pitchX;
-    const int y = (point.y + scroll.y) / pitchY;
-    if (x >= m_mapWidth || y >= m_mapHeight)
-        return {-1, -1};
-    return {x, y};
+    return GeometryFor(m_zoom, m_mapWidth, m_mapHeight).CellAt(point.x, point.y, scroll.x, scroll.y, m_mapWidth,
+                                                               m_mapHeight);
 }
 
 void CPlenwickDoc::OnMapLButtonDown(CPoint point)

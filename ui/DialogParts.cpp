@@ -11,20 +11,9 @@
 namespace {
 
 // On-screen geometry of the palette at its own zoom.
-struct PartsGeometry {
-    int cw, ch, pitchX, pitchY, totalW, totalH;
-};
-
-PartsGeometry GeometryOf(const CDialogParts& parts)
+ScreenGeometry GeometryOf(const CDialogParts& parts)
 {
-    PartsGeometry g{};
-    g.cw = ScaledChip(g_chipWidth, parts.m_zoom);
-    g.ch = ScaledChip(g_chipHeight, parts.m_zoom);
-    g.pitchX = g.cw + g_gridLineWidth;
-    g.pitchY = g.ch + g_gridLineWidth;
-    g.totalW = g.pitchX * parts.m_columns + g_gridLineWidth;
-    g.totalH = g.pitchY * parts.m_rows + g_gridLineWidth;
-    return g;
+    return GeometryFor(parts.m_zoom, parts.m_columns, parts.m_rows);
 }
 
 // A chip size below 1 cuts the image into no chips at all.
@@ -137,25 +126,18 @@ bool CDialogParts::OnOwnCommand(UINT id, CCmdUI* ui)
 
 CPoint CDialogParts::CellFromPoint(int x, int y) const
 {
-    const PartsGeometry g = GeometryOf(*this);
-    if (g.pitchX <= 0 || g.pitchY <= 0)
-        return CPoint(-1, -1);
-    const int col = (x + GetScrollPos(SB_HORZ)) / g.pitchX;
-    const int row = (y + GetScrollPos(SB_VERT)) / g.pitchY;
-    if (col >= m_columns || row >= m_rows)
-        return CPoint(-1, -1);
-    return CPoint(col, row);
+    return GeometryOf(*this).CellAt(x, y, GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT), m_columns, m_rows);
 }
 
 void CDialogParts::UpdateScrollRanges()
 {
-    const PartsGeometry g = GeometryOf(*this);
+    const ScreenGeometry g = GeometryOf(*this);
     ui::UpdateScrollRanges(*this, g.totalW, g.totalH, g_chipWidth, g_chipHeight);
 }
 
 void CDialogParts::FitWindowToImage()
 {
-    const PartsGeometry g = GeometryOf(*this);
+    const ScreenGeometry g = GeometryOf(*this);
     CRect outer;
     GetWindowRect(&outer);
     CRect client;
@@ -175,7 +157,7 @@ void CDialogParts::OnPaint()
     const int v = GetScrollPos(SB_VERT);
     CPen gridPen(PS_SOLID, g_gridLineWidth, g_gridColor);
     CPen* oldPen = dc.SelectObject(&gridPen);
-    const PartsGeometry g = GeometryOf(*this);
+    const ScreenGeometry g = GeometryOf(*this);
 
     if (g.pitchX > 0 && g.pitchY > 0 && g.totalW >= 0 && g.totalH >= 0) {
         for (int x = 0; x <= g.totalW; x += g.pitchX) {

@@ -28,11 +28,8 @@ long long FloorDiv(long long a, long long b)
 }
 
 // Screen geometry of one paint, derived afresh every time.
-struct MapGeometry {
+struct MapGeometry : ScreenGeometry {
     int h = 0, v = 0;
-    int cw = 0, ch = 0;
-    int pitchX = 0, pitchY = 0;
-    int totalW = 0, totalH = 0;
 };
 
 // Cells whose drawing can reach the clip box. The bounds are not limited to the map:
@@ -98,17 +95,9 @@ void CPlenwickView::OnDraw(CDC* dc)
     if (doc == nullptr)
         return;
 
-    MapGeometry g;
-    g.h = GetScrollPos(SB_HORZ);
-    g.v = GetScrollPos(SB_VERT);
     const int mapW = doc->m_mapWidth;
     const int mapH = doc->m_mapHeight;
-    g.cw = ScaledChip(g_chipWidth, doc->m_zoom);
-    g.ch = ScaledChip(g_chipHeight, doc->m_zoom);
-    g.pitchX = g.cw + g_gridLineWidth;
-    g.pitchY = g.ch + g_gridLineWidth;
-    g.totalW = g.pitchX * mapW + g_gridLineWidth;
-    g.totalH = g.pitchY * mapH + g_gridLineWidth;
+    const MapGeometry g{GeometryFor(doc->m_zoom, mapW, mapH), GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT)};
     if (g.pitchX <= 0 || g.pitchY <= 0)
         return;   // no grid can be laid out with such a chip size
 
@@ -199,10 +188,8 @@ void CPlenwickView::UpdateScrollRanges()
     CPlenwickDoc* doc = GetDocument();
     if (doc == nullptr)
         return;
-    const int pitchX = ScaledChip(g_chipWidth, doc->m_zoom) + g_gridLineWidth;
-    const int pitchY = ScaledChip(g_chipHeight, doc->m_zoom) + g_gridLineWidth;
-    ui::UpdateScrollRanges(*this, pitchX * doc->m_mapWidth + g_gridLineWidth,
-                           pitchY * doc->m_mapHeight + g_gridLineWidth, g_chipWidth, g_chipHeight);
+    const ScreenGeometry g = GeometryFor(doc->m_zoom, doc->m_mapWidth, doc->m_mapHeight);
+    ui::UpdateScrollRanges(*this, g.totalW, g.totalH, g_chipWidth, g_chipHeight);
 }
 
 void CPlenwickView::OnLButtonDown(UINT, CPoint point)
