@@ -73,9 +73,7 @@ void CPlenwickDoc::OnEditChipSize()
         return ShowError(kBadChipSize);
     g_chipWidth = int(w);
     g_chipHeight = int(h);
-    if (m_pParts) {
-        m_pParts->m_columns = m_pParts->m_imageWidth / g_chipWidth;
-        m_pParts->m_rows = m_pParts->m_imageHeight / g_chipHeight;
-    }
+    if (m_pParts)
+        m_pParts->CountChips();
     UpdateAllViews(nullptr, 0, nullptr);
 }

@@ -1,6 +1,5 @@
 // Open, Save and Save As with dispatch by extension, and the document-facing readers
 // and writers of the three file kinds.
-#include "io/FileCommands.h"
 
 #include <new>
 #include <string>
@@ -58,66 +57,50 @@ CString resolveChipSet(const CString& path, const wchar_t* mapFile)
     CString beside = PathBesideFile(path, mapFile);
     return PathFileExistsW(beside) ? beside : path;
 }
-}  // namespace
 
+// The readers and writers of the three kinds. Each returns 1 when done; on failure it
+// has shown a message, returns 0 and has changed nothing.
 int LoadTextFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    try {
-        std::string bytes;
-        if (!readFile(path, bytes, doc))
-            return 0;
-        GridBody body;
-        std::wstring error;
-        if (!ParseGridBody(bytes, body, error)) {
-            doc.ShowError(error.c_str());
-            return 0;
-        }
-        applyGrid(doc, body);
-    } catch (const std::bad_alloc&) {
-        doc.ShowError(kNoMemoryMessage);
+    std::string bytes;
+    if (!readFile(path, bytes, doc))
+        return 0;
+    GridBody body;
+    std::wstring error;
+    if (!ParseGridBody(bytes, body, error)) {
+        doc.ShowError(error.c_str());
         return 0;
     }
+    applyGrid(doc, body);
     doc.UpdateAllViews(nullptr, 0, nullptr);
     return 1;
 }
 
 int SaveTextFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    try {
-        return writeFile(path, WriteGridBody(doc.m_cells, doc.m_mapWidth, doc.m_mapHeight), doc);
-    } catch (const std::bad_alloc&) {
-        doc.ShowError(kNoMemoryMessage);
-        return 0;
-    }
+    return writeFile(path, WriteGridBody(doc.m_cells, doc.m_mapWidth, doc.m_mapHeight), doc);
 }
 
 int LoadMapFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    try {
-        std::string bytes;
-        if (!readFile(path, bytes, doc))
-            return 0;
-        MapFileData data;
-        std::wstring error;
-        if (!ParseMapFile(bytes, data, error)) {
-            doc.ShowError(error.c_str());
-            return 0;
-        }
-        // Everything is read: only now does the chip set replace the palette. A map whose
-        // chip set cannot be shown is loaded without a palette, as with a missing one.
-        if (!doc.OpenPartsImage(resolveChipSet(AnsiToWide(data.chipSetPath), path)))
-            delete doc.m_pParts;
-        g_chipWidth = data.chipWidth;
-        g_chipHeight = data.chipHeight;
-        if (CDialogParts* parts = doc.m_pParts) {
-            parts->m_columns = parts->m_imageWidth / g_chipWidth;
-            parts->m_rows = parts->m_imageHeight / g_chipHeight;
-        }
-        applyGrid(doc, data.body);
-    } catch (const std::bad_alloc&) {
-        doc.ShowError(kNoMemoryMessage);
+    std::string bytes;
+    if (!readFile(path, bytes, doc))
+        return 0;
+    MapFileData data;
+    std::wstring error;
+    if (!ParseMapFile(bytes, data, error)) {
+        doc.ShowError(error.c_str());
         return 0;
     }
+    // Everything is read: only now does the chip set replace the palette. A map whose
+    // chip set cannot be shown is loaded without a palette, as with a missing one.
+    if (!doc.OpenPartsImage(resolveChipSet(AnsiToWide(data.chipSetPath), path)))
+        delete doc.m_pParts;
+    g_chipWidth = data.chipWidth;
+    g_chipHeight = data.chipHeight;
+    if (doc.m_pParts)
+        doc.m_pParts->CountChips();
+    applyGrid(doc, data.body);
     doc.UpdateAllViews(nullptr, 0, nullptr);
     return 1;
 }
@@ -129,16 +112,13 @@ int SaveMapFile(const wchar_t* path, CPlenwickDoc& doc)
         doc.ShowError(kPathNotStorable);
         return 0;
     }
-    try {
-        return writeFile(path, WriteMapFile(chipSet, g_chipWidth, g_chipHeight, doc.m_cells, doc.m_mapWidth,
-                                            doc.m_mapHeight), doc);
-    } catch (const std::bad_alloc&) {
-        doc.ShowError(kNoMemoryMessage);
-        return 0;
-    }
+    return writeFile(path, WriteMapFile(chipSet, g_chipWidth, g_chipHeight, doc.m_cells, doc.m_mapWidth,
+                                        doc.m_mapHeight), doc);
 }
 
-int ExportBitmap(CPlenwickDoc& doc, const wchar_t* path)
+int OpenChipSet(const wchar_t* path, CPlenwickDoc& doc) { return doc.OpenPartsImage(path); }
+
+int ExportBitmap(const wchar_t* path, CPlenwickDoc& doc)
 {
     CDialogParts* parts = doc.m_pParts;
     if (!parts) {
@@ -158,23 +138,14 @@ int ExportBitmap(CPlenwickDoc& doc, const wchar_t* path)
     in.chipSet.width = size.cx;
     in.chipSet.height = size.cy;
     in.chipSet.row = [parts](int y) { return parts->m_memDC.GetBitmapRow(y); };
-    try {
-        std::string bytes;
-        std::wstring error;
-        if (!BuildBitmapFile(in, bytes, error)) {
-            doc.ShowError(error.c_str());
-            return 0;
-        }
-        return writeFile(path, bytes, doc);
-    } catch (const std::bad_alloc&) {
-        doc.ShowError(kNoMemoryMessage);
+    std::string bytes;
+    std::wstring error;
+    if (!BuildBitmapFile(in, bytes, error)) {
+        doc.ShowError(error.c_str());
         return 0;
     }
+    return writeFile(path, bytes, doc);
 }
-
-namespace {
-int openChipSet(const wchar_t* path, CPlenwickDoc& doc) { return doc.OpenPartsImage(path); }
-int exportBitmap(const wchar_t* path, CPlenwickDoc& doc) { return ExportBitmap(doc, path); }
 
 // The three kinds of file, told apart by the exact, case-sensitive extension. Only map
 // and text files become the document's path; a bitmap is the chip set or an export.
@@ -186,7 +157,7 @@ struct FileKind {
 };
 constexpr FileKind kKinds[] = {
     {L".pwm", LoadMapFile, SaveMapFile, true},
-    {L".bmp", openChipSet, exportBitmap, false},
+    {L".bmp", OpenChipSet, ExportBitmap, false},
     {L".txt", LoadTextFile, SaveTextFile, true},
 };
 
@@ -209,8 +180,14 @@ int dispatch(CPlenwickDoc& doc, const wchar_t* pathArgument, bool save)
         doc.ShowError(kUnsupported);
         return 0;
     }
-    if (!(save ? kind->save : kind->open)(path, doc))
+    try {
+        if (!(save ? kind->save : kind->open)(path, doc))
+            return 0;
+    } catch (const std::bad_alloc&) {
+        // A file too big for memory is refused; the readers parse before they change anything.
+        doc.ShowError(kNoMemoryMessage);
         return 0;
+    }
     if (kind->isDocumentPath) {
         doc.m_path = path;
         doc.SetPathName(path);

@@ -92,8 +92,7 @@ BOOL CDialogParts::OnInitDialog()
     const CSize size = m_memDC.GetBitmapSize();
     m_imageWidth = size.cx;
     m_imageHeight = size.cy;
-    m_columns = ChipsAcross(m_imageWidth, g_chipWidth);
-    m_rows = ChipsAcross(m_imageHeight, g_chipHeight);
+    CountChips();
     m_loaded = true;
     UpdateScrollRanges();
     return TRUE;
@@ -122,6 +121,12 @@ bool CDialogParts::OnOwnCommand(UINT id, CCmdUI* ui)
         OnCommand<&CDialogParts::OnZoom>(ID_ZOOM_200),
     };
     return DispatchCommand(table, id, ui) || CDialog::OnOwnCommand(id, ui);
+}
+
+void CDialogParts::CountChips()
+{
+    m_columns = ChipsAcross(m_imageWidth, g_chipWidth);
+    m_rows = ChipsAcross(m_imageHeight, g_chipHeight);
 }
 
 CPoint CDialogParts::CellFromPoint(int x, int y) const

@@ -28,6 +28,8 @@ public:
     CPoint m_secondary;
     CPoint m_primary;
 
+    // Cuts the image by the current chip size into m_columns × m_rows chips.
+    void CountChips();
     CPoint CellFromPoint(int x, int y) const;
     void UpdateScrollRanges();
     void FitWindowToImage();

@@ -7,7 +7,6 @@
 
 #include "doc/PlenwickDoc.h"
 #include "doc/Settings.h"
-#include "io/FileCommands.h"
 #include "res/Commands.h"
 #include "tests/support/TestSupport.h"
 #include "ui/DialogParts.h"
