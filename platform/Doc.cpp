@@ -130,18 +130,17 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info)
 }
 
 namespace {
-void printPage(CView& view, QPrinter& printer, CPrintInfo& info,
-               void (CView::*draw)(CDC*))
+// One page: the view draws onto the printer as it draws onto the screen.
+void printPage(CView& view, QPrinter& printer, CPrintInfo& info)
 {
     QPainter painter;
     if (!painter.begin(&printer))
         return;
-    painter.setRenderHint(QPainter::LosslessImageRendering);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     info.m_rectDraw = CRect(0, 0, page.width(), page.height());
     CDC dc;
     dc.AttachPainter(&painter, info.m_rectDraw, true);
-    (view.*draw)(&dc);
+    view.OnDraw(&dc);
     painter.end();
 }
 }  // namespace
@@ -151,10 +150,7 @@ void CView::OnFilePrint()
     CPrintInfo info;
     if (!OnPreparePrinting(&info) || !info.m_printer)
         return;
-    CDC probe;
-    OnBeginPrinting(&probe, &info);
-    printPage(*this, *info.m_printer, info, &CView::OnDraw);
-    OnEndPrinting(&probe, &info);
+    printPage(*this, *info.m_printer, info);
 }
 
 void CView::OnFilePrintPreview()
@@ -165,7 +161,7 @@ void CView::OnFilePrintPreview()
         return;
     QPrintPreviewDialog preview(info.m_printer, GetClientWidget());
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [this, &info](QPrinter* printer) {
-        printPage(*this, *printer, info, &CView::OnDraw);
+        printPage(*this, *printer, info);
     });
     preview.exec();
 }

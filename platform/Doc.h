@@ -69,9 +69,8 @@ public:
     void CreateView(CFrameWnd* frame, CDocument* document);
 
 protected:
+    // The framework's print dialog; a view may ask for other settings first.
     virtual BOOL OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
-    virtual void OnBeginPrinting(CDC*, CPrintInfo*) {}
-    virtual void OnEndPrinting(CDC*, CPrintInfo*) {}
     // The standard print dialog; false when the user cancels.
     BOOL DoPreparePrinting(CPrintInfo* info);
 

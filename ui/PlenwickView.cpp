@@ -256,12 +256,3 @@ void CPlenwickView::OnSize(UINT type, int cx, int cy)
     CView::OnSize(type, cx, cy);
     UpdateScrollRanges();
 }
-
-BOOL CPlenwickView::OnPreparePrinting(CPrintInfo* info)
-{
-    return DoPreparePrinting(info);
-}
-
-void CPlenwickView::OnBeginPrinting(CDC*, CPrintInfo*) {}
-
-void CPlenwickView::OnEndPrinting(CDC*, CPrintInfo*) {}

@@ -28,11 +28,6 @@ public:
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnSize(UINT type, int cx, int cy) override;
 
-protected:
-    BOOL OnPreparePrinting(CPrintInfo* info) override;
-    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
-    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
-
 private:
     void Scroll(int bar, UINT code, UINT pos);
 };
