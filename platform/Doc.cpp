@@ -33,7 +33,6 @@ CDocument::~CDocument() = default;
 
 BOOL CDocument::OnNewDocument()
 {
-    m_pathName = CString();
     SetTitle(kUntitled);
     m_modified = false;
     return TRUE;
@@ -59,11 +58,9 @@ void CDocument::SetTitle(const wchar_t* title)
 
 void CDocument::SetPathName(const wchar_t* path, BOOL addToRecent)
 {
-    QFileInfo info(QString::fromStdWString(path));
-    m_pathName = CString(info.absoluteFilePath().toStdWString());
-    SetTitle(info.fileName().toStdWString().c_str());
+    SetTitle(QFileInfo(QString::fromWCharArray(path)).fileName().toStdWString().c_str());
     if (addToRecent && AfxGetApp())
-        AfxGetApp()->AddToRecentFileList(m_pathName);
+        AfxGetApp()->AddToRecentFileList(path);
 }
 
 void CDocument::AddView(CView* view)

@@ -31,8 +31,7 @@ public:
 
     const CString& GetTitle() const { return m_title; }
     void SetTitle(const wchar_t* title);
-    const CString& GetPathName() const { return m_pathName; }
-    // Sets the path and the title from its file name; adds it to the recent-file list.
+    // The title becomes the path's file name; the path joins the recent-file list.
     void SetPathName(const wchar_t* path, BOOL addToRecent = TRUE);
 
     void AddView(CView* view);
@@ -42,7 +41,6 @@ public:
 private:
     std::vector<CView*> m_views;
     CString m_title;
-    CString m_pathName;
     bool m_modified = false;
 };
 
