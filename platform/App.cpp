@@ -37,7 +37,6 @@ int CWinApp::Run() { return QApplication::exec(); }
 
 void CWinApp::SetRegistryKey(const wchar_t* key)
 {
-    m_registryKey = CString(key);
     QCoreApplication::setOrganizationName(QString::fromWCharArray(key));
     QCoreApplication::setApplicationName(QString::fromStdWString(AfxGetAppName()));
 }
@@ -57,8 +56,6 @@ void CWinApp::LoadStdProfileSettings(UINT recentCount)
 
 void CWinApp::SaveRecentFiles() const
 {
-    if (m_registryKey.IsEmpty())
-        return;
     QSettings store;
     store.remove(kRecentGroup);
     store.beginGroup(kRecentGroup);

@@ -194,7 +194,6 @@ private:
     std::unique_ptr<CSingleDocTemplate> m_template;
     std::vector<CString> m_recent;
     UINT m_recentMax = 0;
-    CString m_registryKey;
 };
 
 CWinApp* AfxGetApp();
