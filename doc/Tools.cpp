@@ -47,6 +47,18 @@ void PickChip(CPlenwickDoc& doc, CPoint c, bool primary)
     parts->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+// Visits the cells of the rectangle with corners (x1, y1) and (x2, y2), both included,
+// clamped so that a corner off the grid can never reach past it.
+template <class Visit>
+void ForEachCellOf(CPlenwickDoc& doc, int x1, int y1, int x2, int y2, Visit visit)
+{
+    const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), doc.m_mapWidth - 1);
+    const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), doc.m_mapHeight - 1);
+    for (int x = left; x <= right; ++x)
+        for (int y = top; y <= bottom; ++y)
+            visit(doc.m_cells[x][y]);
+}
+
 }  // namespace
 
 CPoint CPlenwickDoc::CellFromPoint(CPoint point)
@@ -206,12 +218,7 @@ void CPlenwickDoc::OnMapMouseMove(CPoint point)
 
 void CPlenwickDoc::SelectRect(int x1, int y1, int x2, int y2)
 {
-    // Clamped so that a corner off the grid can never reach past it.
-    const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), m_mapWidth - 1);
-    const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), m_mapHeight - 1);
-    for (int x = left; x <= right; ++x)
-        for (int y = top; y <= bottom; ++y)
-            m_cells[x][y].selected = 1;
+    ForEachCellOf(*this, x1, y1, x2, y2, [](MapCell& cell) { cell.selected = 1; });
     m_hasSelection = 1;
 }
 
@@ -220,12 +227,11 @@ void CPlenwickDoc::PenRect(int x1, int y1, int x2, int y2)
     if (m_pParts == nullptr)
         return;
     const int primary = m_pParts->PrimaryChip();
-    const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), m_mapWidth - 1);
-    const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), m_mapHeight - 1);
-    for (int x = left; x <= right; ++x)
-        for (int y = top; y <= bottom; ++y)
-            if (m_hasSelection != 1 || m_cells[x][y].selected == 1)
-                m_cells[x][y].chip = primary;
+    const bool restricted = m_hasSelection == 1;
+    ForEachCellOf(*this, x1, y1, x2, y2, [primary, restricted](MapCell& cell) {
+        if (!restricted || cell.selected == 1)
+            cell.chip = primary;
+    });
 }
 
 void CPlenwickDoc::MoveToolPress(int px, int py)
