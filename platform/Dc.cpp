@@ -68,6 +68,18 @@ struct CDC::Impl {
 
     QImage* Image() { return memory && bitmap ? &bitmap->image : nullptr; }
 
+    // Starts over as a surface of one kind: a painter's, a window's image or memory.
+    void Become(QPainter* onPainter, QImage* onWindow, bool isMemory, const CRect& area)
+    {
+        painter = onPainter;
+        window = onWindow;
+        memory = isMemory;
+        clip = area;
+        bitmap.reset();
+        RefreshSource();
+        windowTarget = onWindow ? TargetOf(*onWindow, &clip) : Target();
+    }
+
     void RefreshSource()
     {
         const QImage* image = Image();
@@ -292,11 +304,7 @@ void CDC::GetClipBox(CRect* rect) const
 
 BOOL CDC::CreateCompatibleDC(CDC*)
 {
-    m_impl->painter = nullptr;
-    m_impl->window = nullptr;
-    m_impl->memory = true;
-    m_impl->bitmap.reset();
-    m_impl->RefreshSource();
+    m_impl->Become(nullptr, nullptr, true, CRect());
     return TRUE;
 }
 
@@ -324,12 +332,7 @@ const std::uint8_t* CDC::GetBitmapRow(int y) const
 
 void CDC::AttachPainter(QPainter* painter, const CRect& clip, bool printing)
 {
-    m_impl->painter = painter;
-    m_impl->window = nullptr;
-    m_impl->clip = clip;
-    m_impl->memory = false;
-    m_impl->bitmap.reset();
-    m_impl->RefreshSource();
+    m_impl->Become(painter, nullptr, false, clip);
     if (painter) {
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -340,13 +343,7 @@ void CDC::AttachPainter(QPainter* painter, const CRect& clip, bool printing)
 
 void CDC::AttachSurface(QImage* image, const CRect& clip)
 {
-    m_impl->painter = nullptr;
-    m_impl->window = image;
-    m_impl->clip = clip;
-    m_impl->memory = false;
-    m_impl->bitmap.reset();
-    m_impl->RefreshSource();
-    m_impl->windowTarget = image ? TargetOf(*image, &clip) : Target();
+    m_impl->Become(nullptr, image, false, clip);
 }
 
 const QImage* CDC::GetImage() const
