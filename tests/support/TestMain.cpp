@@ -9,9 +9,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings of their own: test processes run side by side and must not see each
+    // other's recent-file lists.
     QTemporaryDir scratch;
-    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
-        qputenv("XDG_CONFIG_HOME", QDir(scratch.path()).filePath("config").toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(scratch.path()).filePath("config").toUtf8());
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         QDir(scratch.path()).mkpath("runtime");
         QFile::setPermissions(QDir(scratch.path()).filePath("runtime"), QFileDevice::ReadOwner |
