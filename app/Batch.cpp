@@ -63,7 +63,8 @@ public:
 const char* const kUsage =
     "usage: plenwick --export-map IN OUT [--chip-set BMP] [--count-direction vertical|horizontal]\n"
     "  Opens IN (.pwm, .txt or .bmp) as the Open command would and saves OUT\n"
-    "  (.pwm, .txt or .bmp) as Save As would. BMP is opened as the chip set first.\n";
+    "  (.pwm, .txt or .bmp) as Save As would. BMP is opened as the chip set first.\n"
+    "  --lang ja|en, anywhere on the line, chooses the language of the messages.\n";
 }  // namespace
 
 bool IsBatchCommandLine(const std::vector<CString>& args)

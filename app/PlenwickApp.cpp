@@ -15,7 +15,7 @@ BOOL CPlenwickApp::InitInstance()
     RegisterPlenwickResources();
     if (!CWinApp::InitInstance())
         return FALSE;
-    SetRegistryKey(L"アプリケーション ウィザードで生成されたローカル アプリケーション");
+    SetRegistryKey(L"アプリケーション ウィザードで生成されたローカル アプリケーション");  // not translated: names the settings folder
     LoadStdProfileSettings(4);
     AddDocTemplate(CSingleDocTemplate::Make<CPlenwickDoc, CMainFrame, CPlenwickView>(IDR_MAINFRAME));
 

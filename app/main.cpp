@@ -1,9 +1,11 @@
 // Plenwick: the desktop editor, or batch conversion with --export-map.
+#include <cstdio>
+#include <cstdlib>
+
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "app/Batch.h"
+#include "app/LanguageOption.h"
 #include "app/PlenwickApp.h"
 
 int main(int argc, char** argv)
@@ -11,6 +13,12 @@ int main(int argc, char** argv)
     std::vector<CString> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(CString::FromUtf8(argv[i]));
+    std::optional<Language> language;
+    if (!TakeLanguageOption(args, language)) {
+        std::fputs("Error: --lang takes ja or en\n", stderr);
+        return 2;
+    }
+    const auto chooseLanguage = [&] { SetLanguage(language.value_or(LanguageFromEnvironment(std::getenv))); };
 
     if (IsBatchCommandLine(args)) {
         // Batch conversion needs no display: its windows stay on the offscreen platform,
@@ -18,14 +26,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         QApplication qtApp(argc, argv);
+        chooseLanguage();
         return RunBatch(args);
     }
 
     QApplication qtApp(argc, argv);
-    // The editor speaks Japanese; the toolkit's own dialogs (files, printing) follow it.
-    QTranslator toolkitTexts;
-    if (toolkitTexts.load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        qtApp.installTranslator(&toolkitTexts);
+    chooseLanguage();
     CPlenwickApp app(args);
     if (!app.InitInstance())
         return 1;

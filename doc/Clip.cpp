@@ -4,11 +4,12 @@
 
 #include "doc/PlenwickDoc.h"
 #include "doc/Messages.h"
+#include "platform/Translate.h"
 #include "res/Ids.h"
 
 namespace {
 
-constexpr const wchar_t* kNoRangeMessage = L"範囲を設定してください";
+constexpr const wchar_t* kNoRangeMessage = TR("Plenwick", "範囲を設定してください");
 
 // Bounding box of the selected cells; false when no cell is selected.
 struct Box { int minX, minY, maxX, maxY; };

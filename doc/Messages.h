@@ -1,5 +1,7 @@
 #pragma once
 // Texts of the program's messages that more than one place shows.
-constexpr const wchar_t* kNoMemoryMessage = L"メモリが不足しています。";
-constexpr const wchar_t* kBadMapSizeMessage = L"マップサイズが不正です。";
-constexpr const wchar_t* kBadChipSizeMessage = L"チップサイズが不正です。";
+#include "platform/Translate.h"
+
+constexpr const wchar_t* kNoMemoryMessage = TR("Plenwick", "メモリが不足しています。");
+constexpr const wchar_t* kBadMapSizeMessage = TR("Plenwick", "マップサイズが不正です。");
+constexpr const wchar_t* kBadChipSizeMessage = TR("Plenwick", "チップサイズが不正です。");

@@ -3,6 +3,7 @@
 
 #include "doc/PlenwickDoc.h"
 #include "platform/Shell.h"
+#include "platform/Translate.h"
 #include "res/Ids.h"
 #include "ui/DialogParts.h"
 
@@ -11,14 +12,14 @@ int CPlenwickDoc::OpenPartsImage(const wchar_t* path)
     if (!PathFileExistsW(path)) {
         // The palette that was open has gone, and the document reset, before the message.
         delete m_pParts;
-        ShowError(L"BMPファイルが見つかりません");
+        ShowError(TR("Plenwick", "BMPファイルが見つかりません"));
         return 0;
     }
     // The new palette loads first: a file that is no readable bitmap is refused while the
     // open palette (and with it the map) is still there.
     auto parts = std::make_unique<CDialogParts>(path);
     if (!parts->IsLoaded()) {
-        ShowError(L"BMPファイルを読み込めません");
+        ShowError(TR("Plenwick", "BMPファイルを読み込めません"));
         return 0;
     }
     delete m_pParts;   // its end resets this document and clears m_pParts

@@ -8,6 +8,7 @@
 #include "doc/PlenwickDoc.h"
 #include "doc/Settings.h"
 #include "platform/Frame.h"
+#include "platform/Translate.h"
 #include "ui/DialogParts.h"
 
 namespace {
@@ -27,8 +28,8 @@ long long fieldValue(const CString& text)
     return negative ? -value : value;
 }
 
-const wchar_t* const kBadMapSize = L"マップの幅と高さは 1 から 65536 まで、マスの数は 16777216 までです。";
-const wchar_t* const kBadChipSize = L"チップの幅と高さは 1 から 1024 までです。";
+const wchar_t* const kBadMapSize = TR("Plenwick", "マップの幅と高さは 1 から 65536 まで、マスの数は 16777216 までです。");
+const wchar_t* const kBadChipSize = TR("Plenwick", "チップの幅と高さは 1 から 1024 までです。");
 
 // Asks for a pair of numbers; false on Cancel.
 bool askSize(int width, int height, long long& w, long long& h)

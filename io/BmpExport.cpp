@@ -104,7 +104,7 @@ bool BuildBitmapFile(const BitmapExportInput& in, std::string& out, std::wstring
     const long long stride = pw <= 0x7FFFFFFF ? 3 * pw + pw % 4 : 0;
     if (pw > 0x7FFFFFFF || ph > 0x7FFFFFFF ||
         (ph > 0 && stride > (kMaxBitmapFileBytes - 54) / ph)) {
-        error = L"画像が大きすぎます。";
+        error = TR("Plenwick", "画像が大きすぎます。");
         return false;
     }
     const long long fileSize = 54 + stride * ph;

@@ -12,14 +12,15 @@
 #include "io/MapFile.h"
 #include "platform/Dialog.h"
 #include "platform/Shell.h"
+#include "platform/Translate.h"
 #include "ui/DialogParts.h"
 
 namespace {
 const wchar_t* const kFilter =
-    L"作業中データ(*.pwm)|*.pwm|ビットマップデータ(*.bmp)|*.bmp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||";
-const wchar_t* const kUnsupported = L"ファイル形式が未対応です。";
-const wchar_t* const kNoChipSet = L"チップ画像が開かれていないため、BMPファイルに書き出せません。";
-const wchar_t* const kPathNotStorable = L"チップ画像のパスをマップファイルに書き込めません。";
+    TR("Plenwick", "作業中データ(*.pwm)|*.pwm|ビットマップデータ(*.bmp)|*.bmp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||");
+const wchar_t* const kUnsupported = TR("Plenwick", "ファイル形式が未対応です。");
+const wchar_t* const kNoChipSet = TR("Plenwick", "チップ画像が開かれていないため、BMPファイルに書き出せません。");
+const wchar_t* const kPathNotStorable = TR("Plenwick", "チップ画像のパスをマップファイルに書き込めません。");
 
 bool readFile(const wchar_t* path, std::string& bytes, CPlenwickDoc& doc)
 {

@@ -193,13 +193,13 @@ bool ParseGridBody(std::string_view text, GridBody& out, std::wstring& error)
         error = kBadMapSizeMessage;
         return false;
     case SizeLineResult::TooLarge:
-        error = L"マップが大きすぎます。";
+        error = TR("Plenwick", "マップが大きすぎます。");
         return false;
     case SizeLineResult::Ok:
         break;
     }
     if (!IsLoadableMapSize(width, height)) {
-        error = L"マップが大きすぎます。";
+        error = TR("Plenwick", "マップが大きすぎます。");
         return false;
     }
     try {

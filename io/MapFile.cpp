@@ -38,7 +38,7 @@ bool ParseMapFile(std::string_view text, MapFileData& out, std::wstring& error)
     }
     if (chip == SizeLineResult::TooLarge || data.chipWidth > kMaxChipSize ||
         data.chipHeight > kMaxChipSize) {
-        error = L"チップサイズが大きすぎます。";
+        error = TR("Plenwick", "チップサイズが大きすぎます。");
         return false;
     }
     if (!ParseGridBody(text.substr(pos), data.body, error))

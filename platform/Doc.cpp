@@ -14,10 +14,11 @@
 #include "platform/Dc.h"
 #include "platform/Frame.h"
 #include "platform/TestSeam.h"
+#include "platform/Translate.h"
 
 namespace {
 // The framework's name for a document that has none yet.
-const wchar_t* const kUntitled = L"無題";
+const wchar_t* const kUntitled = TR("Plenwick", "無題");
 
 // Printer settings last for the run, like the framework's default printer.
 QPrinter& sharedPrinter()
@@ -27,13 +28,13 @@ QPrinter& sharedPrinter()
 }
 }  // namespace
 
-CDocument::CDocument() : m_title(kUntitled) {}
+CDocument::CDocument() : m_title(Translate(kUntitled)) {}
 
 CDocument::~CDocument() = default;
 
 BOOL CDocument::OnNewDocument()
 {
-    SetTitle(kUntitled);
+    SetTitle(Translate(kUntitled).c_str());
     m_modified = false;
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "platform/Dialog.h"
 #include "platform/Frame.h"
 #include "platform/TestSeam.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ QStringList NameFiltersFromFilterString(const QString& filter)
         }
         // Qt reads the patterns from the last parentheses; keep a description's own
         // "(...)" text out of the way by replacing it with the real patterns.
-        static const QRegularExpression trailing(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+        static const QRegularExpression trailing(QStringLiteral("\\([^()]*\\)\\s*$"));
         const bool hadParens = trailing.match(desc).hasMatch();
         desc.remove(trailing);
         out << desc + (hadParens ? QStringLiteral("(") : QStringLiteral(" (")) + patterns.join(u' ') +
@@ -51,7 +52,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const wchar_t* defaultExt, const w
       m_defaultExt(defaultExt),
       m_fileName(fileName),
       m_flags(flags),
-      m_filter(filter)
+      m_filter(filter ? Translate(filter) : std::wstring())
 {
 }
 
@@ -91,7 +92,7 @@ INT_PTR CFileDialog::DoModal()
 
 int MessageBoxW(CWnd* owner, const wchar_t* text, const wchar_t* caption, UINT)
 {
-    const CString message(text), title(caption);
+    const CString message(Translate(text ? text : L"")), title(Translate(caption ? caption : L""));
     if (ModalResponder* responder = GetModalResponder()) {
         responder->OnMessageBox(message, title);
         return IDOK;

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/Translate.h"
+
 namespace {
 struct Registry {
     std::map<UINT, MenuResource> menus;
@@ -18,6 +20,30 @@ Registry& registry()
     return instance;
 }
 
+// Texts enter the registry in the chosen language, so that every window built from
+// them, and every test reading them back, sees what the user sees.
+void translateItems(std::vector<MenuItem>& items)
+{
+    for (MenuItem& item : items) {
+        item.text = Translate(item.text);
+        translateItems(item.children);
+    }
+}
+
+// A command's string is "prompt\ntooltip"; each part is a text of its own.
+std::wstring translateParts(const std::wstring& text)
+{
+    std::wstring out;
+    for (std::size_t start = 0;;) {
+        const std::size_t cut = text.find(L'\n', start);
+        out += Translate(std::wstring_view(text).substr(start, cut - start));
+        if (cut == std::wstring::npos)
+            return out;
+        out += L'\n';
+        start = cut + 1;
+    }
+}
+
 template <class Map>
 const typename Map::mapped_type* find(const Map& map, UINT id)
 {
@@ -26,11 +52,21 @@ const typename Map::mapped_type* find(const Map& map, UINT id)
 }
 }  // namespace
 
-void RegisterMenu(UINT id, MenuResource menu) { registry().menus[id] = std::move(menu); }
+void RegisterMenu(UINT id, MenuResource menu)
+{
+    translateItems(menu.menus);
+    registry().menus[id] = std::move(menu);
+}
 void RegisterAccelerators(UINT id, std::vector<Accelerator> table) { registry().accelerators[id] = std::move(table); }
 void RegisterToolbar(UINT id, ToolbarResource bar) { registry().toolbars[id] = std::move(bar); }
-void RegisterString(UINT id, std::wstring text) { registry().strings[id] = std::move(text); }
-void RegisterDialog(UINT id, DialogResource dialog) { registry().dialogs[id] = std::move(dialog); }
+void RegisterString(UINT id, std::wstring text) { registry().strings[id] = translateParts(text); }
+void RegisterDialog(UINT id, DialogResource dialog)
+{
+    dialog.caption = Translate(dialog.caption);
+    for (DialogControl& control : dialog.controls)
+        control.text = Translate(control.text);
+    registry().dialogs[id] = std::move(dialog);
+}
 void RegisterIcon(UINT id, IconResource icon) { registry().icons[id] = std::move(icon); }
 
 const MenuResource* FindMenu(UINT id) { return find(registry().menus, id); }

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/Translate.h"
+
 namespace {
 
 constexpr qint64 kMaxReadBytes = 1LL << 30;
@@ -16,7 +18,7 @@ QString ToQ(const wchar_t* text) { return QString::fromWCharArray(text ? text : 
 
 CString Message(const wchar_t* what, const wchar_t* path)
 {
-    return CString(std::wstring(what) + L": " + (path ? path : L""));
+    return CString(Translate(what) + L": " + (path ? path : L""));
 }
 
 }  // namespace
@@ -62,16 +64,16 @@ bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error)
     contents.clear();
     QFile file(ToQ(path));
     if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly)) {
-        error = Message(L"ファイルを開けません", path);
+        error = Message(TR("Plenwick", "ファイルを開けません"), path);
         return false;
     }
     if (file.size() > kMaxReadBytes) {
-        error = Message(L"ファイルが大きすぎます", path);
+        error = Message(TR("Plenwick", "ファイルが大きすぎます"), path);
         return false;
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        error = Message(L"ファイルを読み込めません", path);
+        error = Message(TR("Plenwick", "ファイルを読み込めません"), path);
         return false;
     }
     contents.assign(data.constData(), std::size_t(data.size()));
@@ -86,7 +88,7 @@ bool WriteFileAtomically(const wchar_t* path, std::string_view contents, CString
                     file.commit();
     if (!ok) {
         file.cancelWriting();
-        error = Message(L"ファイルに書き込めません", path);
+        error = Message(TR("Plenwick", "ファイルに書き込めません"), path);
     }
     return ok;
 }

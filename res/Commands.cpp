@@ -5,57 +5,58 @@
 
 #include "platform/Frame.h"
 #include "platform/Resources.h"
+#include "platform/Translate.h"
 #include "res/Ids.h"
 
 namespace {
-constexpr const wchar_t* kFile = L"ファイル(&F)";
-constexpr const wchar_t* kEdit = L"編集(&E)";
-constexpr const wchar_t* kView = L"表示(&V)";
-constexpr const wchar_t* kTools = L"ツール";
-constexpr const wchar_t* kHelp = L"ヘルプ(&H)";
-constexpr const wchar_t* kCount = L"カウント方向";
-constexpr const wchar_t* kZoom = L"拡大・縮小";
+constexpr const wchar_t* kFile = TR("Plenwick", "ファイル(&F)");
+constexpr const wchar_t* kEdit = TR("Plenwick", "編集(&E)");
+constexpr const wchar_t* kView = TR("Plenwick", "表示(&V)");
+constexpr const wchar_t* kTools = TR("Plenwick", "ツール");
+constexpr const wchar_t* kHelp = TR("Plenwick", "ヘルプ(&H)");
+constexpr const wchar_t* kCount = TR("Plenwick", "カウント方向");
+constexpr const wchar_t* kZoom = TR("Plenwick", "拡大・縮小");
 
 constexpr CommandRow kRows[] = {
-    {kFile, nullptr, L"新規作成\tCtrl+N(&N)", ID_FILE_NEW, {L"Ctrl+N"}, Bar::Main, L"新規にファイルを作成", L"新規ファイル", L"new", L"document-new"},
-    {kFile, nullptr, L"開く...\tCtrl+O(&O)", ID_FILE_OPEN, {L"Ctrl+O"}, Bar::Main, L"既存のファイルを開く", L"開く", L"open", L"document-open"},
-    {kFile, nullptr, L"上書き保存\tCtrl+S(&S)", ID_FILE_SAVE, {L"Ctrl+S"}, Bar::Main, L"作業中のファイルを上書きして保存", L"保存", L"save", L"document-save"},
-    {kFile, nullptr, L"名前を付けて保存(&A)...", ID_FILE_SAVE_AS, {}, Bar::None, L"作業中のファイルを新しい名前で保存", L"名前をつけて保存", nullptr, nullptr},
+    {kFile, nullptr, TR("Plenwick", "新規作成\tCtrl+N(&N)"), ID_FILE_NEW, {L"Ctrl+N"}, Bar::Main, TR("Plenwick", "新規にファイルを作成"), TR("Plenwick", "新規ファイル"), L"new", L"document-new"},
+    {kFile, nullptr, TR("Plenwick", "開く...\tCtrl+O(&O)"), ID_FILE_OPEN, {L"Ctrl+O"}, Bar::Main, TR("Plenwick", "既存のファイルを開く"), TR("Plenwick", "開く"), L"open", L"document-open"},
+    {kFile, nullptr, TR("Plenwick", "上書き保存\tCtrl+S(&S)"), ID_FILE_SAVE, {L"Ctrl+S"}, Bar::Main, TR("Plenwick", "作業中のファイルを上書きして保存"), TR("Plenwick", "保存"), L"save", L"document-save"},
+    {kFile, nullptr, TR("Plenwick", "名前を付けて保存(&A)..."), ID_FILE_SAVE_AS, {}, Bar::None, TR("Plenwick", "作業中のファイルを新しい名前で保存"), TR("Plenwick", "名前をつけて保存"), nullptr, nullptr},
     {kFile, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
-    {kFile, nullptr, L"最近使ったファイル", ID_FILE_MRU_FILE1, {}, Bar::None, L"指定のファイルを開く", nullptr, nullptr, nullptr},
+    {kFile, nullptr, TR("Plenwick", "最近使ったファイル"), ID_FILE_MRU_FILE1, {}, Bar::None, TR("Plenwick", "指定のファイルを開く"), nullptr, nullptr, nullptr},
     {kFile, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
-    {kFile, nullptr, L"アプリケーションの終了(&X)", ID_APP_EXIT, {}, Bar::None, L"アプリケーションを終了し、ファイルの保存を指示", L"終了", nullptr, nullptr},
-    {kEdit, nullptr, L"元に戻す\tCtrl+Z(&U)", ID_EDIT_UNDO, {L"Ctrl+Z", L"Alt+Backspace"}, Bar::None, L"直前に行った動作を元に戻す", L"元に戻す", nullptr, nullptr},
+    {kFile, nullptr, TR("Plenwick", "アプリケーションの終了(&X)"), ID_APP_EXIT, {}, Bar::None, TR("Plenwick", "アプリケーションを終了し、ファイルの保存を指示"), TR("Plenwick", "終了"), nullptr, nullptr},
+    {kEdit, nullptr, TR("Plenwick", "元に戻す\tCtrl+Z(&U)"), ID_EDIT_UNDO, {L"Ctrl+Z", L"Alt+Backspace"}, Bar::None, TR("Plenwick", "直前に行った動作を元に戻す"), TR("Plenwick", "元に戻す"), nullptr, nullptr},
     {kEdit, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
-    {kEdit, nullptr, L"切り取り\tCtrl+X(&T)", ID_EDIT_CUT, {L"Ctrl+X", L"Shift+Del"}, Bar::Main, L"選択範囲を切り取ってクリップボードに保存", L"切り取り", L"cut", L"edit-cut"},
-    {kEdit, nullptr, L"コピー\tCtrl+C(&C)", ID_EDIT_COPY, {L"Ctrl+C", L"Ctrl+Ins"}, Bar::Main, L"選択範囲をコピーしてクリップボードに保存", L"保存", L"copy", L"edit-copy"},
-    {kEdit, nullptr, L"貼り付け\tCtrl+V(&P)", ID_EDIT_PASTE, {L"Ctrl+V", L"Shift+Ins"}, Bar::Main, L"クリップボードの内容を貼り付け", L"貼り付け", L"paste", L"edit-paste"},
+    {kEdit, nullptr, TR("Plenwick", "切り取り\tCtrl+X(&T)"), ID_EDIT_CUT, {L"Ctrl+X", L"Shift+Del"}, Bar::Main, TR("Plenwick", "選択範囲を切り取ってクリップボードに保存"), TR("Plenwick", "切り取り"), L"cut", L"edit-cut"},
+    {kEdit, nullptr, TR("Plenwick", "コピー\tCtrl+C(&C)"), ID_EDIT_COPY, {L"Ctrl+C", L"Ctrl+Ins"}, Bar::Main, TR("Plenwick", "選択範囲をコピーしてクリップボードに保存"), TR("Plenwick", "保存"), L"copy", L"edit-copy"},
+    {kEdit, nullptr, TR("Plenwick", "貼り付け\tCtrl+V(&P)"), ID_EDIT_PASTE, {L"Ctrl+V", L"Shift+Ins"}, Bar::Main, TR("Plenwick", "クリップボードの内容を貼り付け"), TR("Plenwick", "貼り付け"), L"paste", L"edit-paste"},
     {kEdit, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
-    {kEdit, nullptr, L"マップサイズ変更", ID_EDIT_MAPSIZE, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
-    {kEdit, nullptr, L"チップサイズ変更", ID_EDIT_CHIPSIZE, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
-    {kEdit, kCount, L"縦", ID_COUNT_VERTICAL, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
-    {kEdit, kCount, L"横", ID_COUNT_HORIZONTAL, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
-    {kView, nullptr, L"ツール バー(&T)", ID_VIEW_TOOLBAR, {}, Bar::None, L"ツール バーの 表示/非表示", L"ツール バーの表示切り替え", nullptr, nullptr},
-    {kView, nullptr, L"ツール", ID_VIEW_TOOLS, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
-    {kView, nullptr, L"ステータス バー(&S)", ID_VIEW_STATUS_BAR, {}, Bar::None, L"ステータス バーの 表示/非表示", L"ステータス バーの表示切り替え", nullptr, nullptr},
+    {kEdit, nullptr, TR("Plenwick", "マップサイズ変更"), ID_EDIT_MAPSIZE, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
+    {kEdit, nullptr, TR("Plenwick", "チップサイズ変更"), ID_EDIT_CHIPSIZE, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
+    {kEdit, kCount, TR("Plenwick", "縦"), ID_COUNT_VERTICAL, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
+    {kEdit, kCount, TR("Plenwick", "横"), ID_COUNT_HORIZONTAL, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
+    {kView, nullptr, TR("Plenwick", "ツール バー(&T)"), ID_VIEW_TOOLBAR, {}, Bar::None, TR("Plenwick", "ツール バーの 表示/非表示"), TR("Plenwick", "ツール バーの表示切り替え"), nullptr, nullptr},
+    {kView, nullptr, TR("Plenwick", "ツール"), ID_VIEW_TOOLS, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
+    {kView, nullptr, TR("Plenwick", "ステータス バー(&S)"), ID_VIEW_STATUS_BAR, {}, Bar::None, TR("Plenwick", "ステータス バーの 表示/非表示"), TR("Plenwick", "ステータス バーの表示切り替え"), nullptr, nullptr},
     {kView, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
     {kView, kZoom, L"50%", ID_ZOOM_50, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
     {kView, kZoom, L"100%", ID_ZOOM_100, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
     {kView, kZoom, L"150%", ID_ZOOM_150, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
     {kView, kZoom, L"200%", ID_ZOOM_200, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
-    {kTools, nullptr, L"範囲選択", ID_TOOL_SELECT, {}, Bar::Tools, nullptr, nullptr, L"select", nullptr},
-    {kTools, nullptr, L"範囲選択（矩形）", ID_TOOL_SELECT_RECT, {}, Bar::Tools, nullptr, nullptr, L"select_rect", nullptr},
-    {kTools, nullptr, L"ペン", ID_TOOL_PEN, {}, Bar::Tools, nullptr, nullptr, L"pen", nullptr},
-    {kTools, nullptr, L"ペン（矩形）", ID_TOOL_PEN_RECT, {}, Bar::Tools, nullptr, nullptr, L"pen_rect", nullptr},
-    {kTools, nullptr, L"塗りつぶし", ID_TOOL_FILL, {}, Bar::Tools, nullptr, nullptr, L"fill", nullptr},
-    {kTools, nullptr, L"置換", ID_TOOL_REPLACE, {}, Bar::Tools, nullptr, nullptr, L"replace", nullptr},
-    {kTools, nullptr, L"スポイト", ID_TOOL_EYEDROPPER, {}, Bar::Tools, nullptr, nullptr, L"eyedropper", nullptr},
-    {kTools, nullptr, L"移動", ID_TOOL_MOVE, {}, Bar::Tools, nullptr, nullptr, L"move", nullptr},
-    {kTools, nullptr, L"選択解除", ID_TOOL_DESELECT, {}, Bar::Tools, nullptr, nullptr, L"deselect", nullptr},
-    {kHelp, nullptr, L"バージョン情報 Plenwick(&A)...", ID_APP_ABOUT, {}, Bar::Main, L"プログラム情報、バージョン、著作権を表示します。", L"バージョン情報", L"about", L"help-about"},
-    {nullptr, nullptr, nullptr, ID_FILE_PRINT, {L"Ctrl+P"}, Bar::Main, L"作業中のファイルを印刷", L"印刷", L"print", L"document-print"},
-    {nullptr, nullptr, nullptr, ID_NEXT_PANE, {L"F6"}, Bar::None, L"次のウィンドウに切り替える", L"次のペイン", nullptr, nullptr},
-    {nullptr, nullptr, nullptr, ID_PREV_PANE, {L"Shift+F6"}, Bar::None, L"前のウィンドウに切り替える", L"前のペイン", nullptr, nullptr},
+    {kTools, nullptr, TR("Plenwick", "範囲選択"), ID_TOOL_SELECT, {}, Bar::Tools, nullptr, nullptr, L"select", nullptr},
+    {kTools, nullptr, TR("Plenwick", "範囲選択（矩形）"), ID_TOOL_SELECT_RECT, {}, Bar::Tools, nullptr, nullptr, L"select_rect", nullptr},
+    {kTools, nullptr, TR("Plenwick", "ペン"), ID_TOOL_PEN, {}, Bar::Tools, nullptr, nullptr, L"pen", nullptr},
+    {kTools, nullptr, TR("Plenwick", "ペン（矩形）"), ID_TOOL_PEN_RECT, {}, Bar::Tools, nullptr, nullptr, L"pen_rect", nullptr},
+    {kTools, nullptr, TR("Plenwick", "塗りつぶし"), ID_TOOL_FILL, {}, Bar::Tools, nullptr, nullptr, L"fill", nullptr},
+    {kTools, nullptr, TR("Plenwick", "置換"), ID_TOOL_REPLACE, {}, Bar::Tools, nullptr, nullptr, L"replace", nullptr},
+    {kTools, nullptr, TR("Plenwick", "スポイト"), ID_TOOL_EYEDROPPER, {}, Bar::Tools, nullptr, nullptr, L"eyedropper", nullptr},
+    {kTools, nullptr, TR("Plenwick", "移動"), ID_TOOL_MOVE, {}, Bar::Tools, nullptr, nullptr, L"move", nullptr},
+    {kTools, nullptr, TR("Plenwick", "選択解除"), ID_TOOL_DESELECT, {}, Bar::Tools, nullptr, nullptr, L"deselect", nullptr},
+    {kHelp, nullptr, TR("Plenwick", "バージョン情報 Plenwick(&A)..."), ID_APP_ABOUT, {}, Bar::Main, TR("Plenwick", "プログラム情報、バージョン、著作権を表示します。"), TR("Plenwick", "バージョン情報"), L"about", L"help-about"},
+    {nullptr, nullptr, nullptr, ID_FILE_PRINT, {L"Ctrl+P"}, Bar::Main, TR("Plenwick", "作業中のファイルを印刷"), TR("Plenwick", "印刷"), L"print", L"document-print"},
+    {nullptr, nullptr, nullptr, ID_NEXT_PANE, {L"F6"}, Bar::None, TR("Plenwick", "次のウィンドウに切り替える"), TR("Plenwick", "次のペイン"), nullptr, nullptr},
+    {nullptr, nullptr, nullptr, ID_PREV_PANE, {L"Shift+F6"}, Bar::None, TR("Plenwick", "前のウィンドウに切り替える"), TR("Plenwick", "前のペイン"), nullptr, nullptr},
 };
 
 constexpr UINT kMainButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
@@ -106,12 +107,12 @@ MenuResource mainMenu()
 MenuResource partsMenu()
 {
     MenuResource menu;
-    menu.menus.push_back(MenuItem{L"ファイル", 0, {MenuItem{L"閉じる", ID_PARTS_CLOSE, {}, false}}, false});
+    menu.menus.push_back(MenuItem{TR("Plenwick", "ファイル"), 0, {MenuItem{TR("Plenwick", "閉じる"), ID_PARTS_CLOSE, {}, false}}, false});
     MenuItem zoom{kZoom, 0, {}, false};
     for (auto [text, id] : {std::pair{L"50%", ID_ZOOM_50}, {L"100%", ID_ZOOM_100}, {L"150%", ID_ZOOM_150},
                             {L"200%", ID_ZOOM_200}})
         zoom.children.push_back(MenuItem{text, id, {}, false});
-    menu.menus.push_back(MenuItem{L"表示", 0, {zoom}, false});
+    menu.menus.push_back(MenuItem{TR("Plenwick", "表示"), 0, {zoom}, false});
     return menu;
 }
 }  // namespace
@@ -141,7 +142,7 @@ void RegisterPlenwickResources()
     }
     RegisterString(IDR_MAINFRAME, L"Plenwick\n\nPlenwick\n\n\nPlenwick.Document\nPlenwick.Document");
     RegisterString(AFX_IDS_APP_TITLE, L"Plenwick");
-    RegisterString(AFX_IDS_IDLEMESSAGE, L"レディ");
+    RegisterString(AFX_IDS_IDLEMESSAGE, TR("Plenwick", "レディ"));
     RegisterIcon(IDR_MAINFRAME, {L"", L":/icons/plenwick.svg"});
     RegisterIcon(IDR_PLENWICK_DOC, {L"", L":/icons/document.svg"});
     RegisterDialogResources();

@@ -1,28 +1,29 @@
 #include "platform/Dialog.h"
 #include "platform/Resources.h"
+#include "platform/Translate.h"
 #include "res/Ids.h"
 
 void RegisterDialogResources()
 {
     RegisterDialog(IDD_MAPSIZE, DialogResource{
-        L"マップサイズ変更", 186, 90, L"MS Shell Dlg", 8,
+        TR("Plenwick", "マップサイズ変更"), 186, 90, L"MS Shell Dlg", 8,
         {
             {ControlKind::DefaultButton, IDOK, L"OK", 129, 22, 50, 14},
-            {ControlKind::Button, IDCANCEL, L"キャンセル", 129, 47, 50, 14},
+            {ControlKind::Button, IDCANCEL, TR("Plenwick", "キャンセル"), 129, 47, 50, 14},
             {ControlKind::Edit, IDC_EDIT_WIDTH, L"", 52, 23, 52, 16, true},
             {ControlKind::Edit, IDC_EDIT_HEIGHT, L"", 52, 49, 52, 16, true},
-            {ControlKind::Static, 0, L"幅", 7, 24, 35, 16},
-            {ControlKind::Static, 0, L"高さ", 7, 49, 35, 16},
+            {ControlKind::Static, 0, TR("Plenwick", "幅"), 7, 24, 35, 16},
+            {ControlKind::Static, 0, TR("Plenwick", "高さ"), 7, 49, 35, 16},
         }});
     RegisterDialog(IDD_ABOUTBOX, DialogResource{
-        L"バージョン情報 Plenwick", 235, 55, L"MS UI Gothic", 9,
+        TR("Plenwick", "バージョン情報 Plenwick"), 235, 55, L"MS UI Gothic", 9,
         {
             {ControlKind::Icon, IDR_MAINFRAME, L"", 11, 17, 20, 20},
             {ControlKind::Static, IDC_ABOUT_VERSION, L"Plenwick Version 2.1", 40, 10, 119, 8, false, true},
-            {ControlKind::Static, IDC_ABOUT_LINE2, L"タイル マップ エディタ", 40, 25, 119, 8},
+            {ControlKind::Static, IDC_ABOUT_LINE2, TR("Plenwick", "タイル マップ エディタ"), 40, 25, 119, 8},
             {ControlKind::DefaultButton, IDOK, L"OK", 178, 7, 50, 16},
         }});
-    DialogResource parts{L"パーツ画像", 212, 188, L"MS Shell Dlg", 8, {}};
+    DialogResource parts{TR("Plenwick", "パーツ画像"), 212, 188, L"MS Shell Dlg", 8, {}};
     parts.menuId = IDR_PARTS_MENU;
     parts.resizable = true;
     parts.scrollBars = true;
