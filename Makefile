@@ -5,7 +5,7 @@ JOBS     ?= $(shell nproc)
 PREFIX   ?= /usr/local
 CMAKE_GEN = -G Ninja
 
-.PHONY: all deps build run test bench fuzz test-asan install clean
+.PHONY: all deps build run test bench fuzz test-asan install package translations clean
 
 all: build
 
@@ -49,6 +49,14 @@ test-asan:
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of what make install puts in place, written to $(BUILD)/.
+package: build
+	cmake --build $(BUILD) --target package
+
+# Brings translations/plenwick_en.ts up to date with the texts marked in the sources.
+translations: deps
+	./tools/update-translations.sh
 
 clean:
 	rm -rf $(BUILD) build-fuzz build-asan
