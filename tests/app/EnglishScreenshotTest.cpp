@@ -11,7 +11,9 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "platform/Resources.h"
 #include "platform/Translate.h"
+#include "res/Ids.h"
 #include "tests/app/AppTestSupport.h"
 #include "ui/DialogParts.h"
 
@@ -77,6 +79,8 @@ TEST_F(EnglishScreenshot, MainWindowAndPalette)
     ASSERT_GE(fileItems.size(), 4);
     EXPECT_EQ(fileItems.mid(0, 4), (QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As..."}));
     EXPECT_EQ(file->actions().front()->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(file->actions().front()->statusTip(), "Create a new file");
+    EXPECT_EQ(file->actions().front()->toolTip(), "New");
     EXPECT_EQ(fileItems.back(), "E&xit");
     EXPECT_TRUE(window->windowTitle().startsWith("Untitled")) << window->windowTitle().toStdString();
     auto* idle = window->statusBar()->findChild<QLabel*>("idleMessage");
@@ -87,6 +91,8 @@ TEST_F(EnglishScreenshot, MainWindowAndPalette)
     auto* paletteBar = palette->findChild<QMenuBar*>();
     ASSERT_NE(paletteBar, nullptr);
     EXPECT_EQ(menuTexts(paletteBar->actions()), (QStringList{"File", "View"}));
+    EXPECT_EQ(FindDialog(IDD_ABOUTBOX)->caption, L"About Plenwick");
+    EXPECT_EQ(FindDialog(IDD_MAPSIZE)->controls[1].text, L"Cancel");
 
     const QImage main = window->grab().toImage();
     const QImage paletteImage = palette->grab().toImage();
