@@ -38,24 +38,26 @@ public:
         doc->ResizeMap(kSide, kSide, 1);
         for (int x = 0; x < kSide; ++x)
             for (int y = 0; y < kSide; ++y)
-                doc->m_cells[x][y].chip = (x + y) % 4;   // a quarter holds the secondary chip
+                doc->m_cells.WriteColumn(x)[y] = (x + y) % 4;   // a quarter holds the secondary chip
     }
     bool Ready() const { return doc && doc->m_pParts; }
 
     void SelectAll()
     {
-        for (auto& column : doc->m_cells)
-            for (auto& cell : column)
-                cell.selected = 1;
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y)
+                doc->m_cells.Mark(x, y);
         doc->m_hasSelection = 1;
     }
     // Every other row, joined at alternating ends: one path through half the map.
     void SelectSerpentine()
     {
+        doc->m_cells.ClearMarks();
         for (int x = 0; x < kSide; ++x)
             for (int y = 0; y < kSide; ++y) {
                 const bool joint = y % 2 == 1 && x == ((y / 2) % 2 == 0 ? kSide - 1 : 0);
-                doc->m_cells[x][y].selected = (y % 2 == 0 || joint) ? 1 : 0;
+                if (y % 2 == 0 || joint)
+                    doc->m_cells.Mark(x, y);
             }
         doc->m_hasSelection = 1;
     }
@@ -127,7 +129,7 @@ void BM_OnEditUndo(benchmark::State& state)
             big.doc->PushUndo();
         state.ResumeTiming();
         big.doc->OnEditUndo();
-        benchmark::DoNotOptimize(big.doc->m_cells.data());
+        benchmark::DoNotOptimize(&big.doc->m_cells);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide);
 }
@@ -147,7 +149,7 @@ void BM_Region(benchmark::State& state)
             big.doc->ReplaceChip(kSide / 2, 0);
         else
             big.doc->FloodFill(kSide / 2, 0);
-        benchmark::DoNotOptimize(big.doc->m_cells.data());
+        benchmark::DoNotOptimize(&big.doc->m_cells);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide / (Serpentine ? 2 : 1));
 }
@@ -166,7 +168,7 @@ void BM_FloodFillNoSelection(benchmark::State& state)
     big.doc->ClearSelection();
     for (auto _ : state) {
         big.doc->FloodFill(0, 0);
-        benchmark::DoNotOptimize(big.doc->m_cells.data());
+        benchmark::DoNotOptimize(&big.doc->m_cells);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide);
 }

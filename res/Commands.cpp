@@ -26,6 +26,7 @@ constexpr CommandRow kRows[] = {
     {kFile, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
     {kFile, nullptr, L"アプリケーションの終了(&X)", ID_APP_EXIT, {}, Bar::None, L"アプリケーションを終了し、ファイルの保存を指示", L"終了", nullptr, nullptr},
     {kEdit, nullptr, L"元に戻す\tCtrl+Z(&U)", ID_EDIT_UNDO, {L"Ctrl+Z", L"Alt+Backspace"}, Bar::None, L"直前に行った動作を元に戻す", L"元に戻す", nullptr, nullptr},
+    {kEdit, nullptr, L"やり直し\tCtrl+Y(&R)", ID_EDIT_REDO, {L"Ctrl+Y", L"Ctrl+Shift+Z"}, Bar::None, L"取り消した動作をやり直す", L"やり直し", nullptr, nullptr},
     {kEdit, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
     {kEdit, nullptr, L"切り取り\tCtrl+X(&T)", ID_EDIT_CUT, {L"Ctrl+X", L"Shift+Del"}, Bar::Main, L"選択範囲を切り取ってクリップボードに保存", L"切り取り", L"cut", L"edit-cut"},
     {kEdit, nullptr, L"コピー\tCtrl+C(&C)", ID_EDIT_COPY, {L"Ctrl+C", L"Ctrl+Ins"}, Bar::Main, L"選択範囲をコピーしてクリップボードに保存", L"保存", L"copy", L"edit-copy"},

@@ -179,7 +179,7 @@ TEST_P(Routes, CommandReachesItsHandler)
         break;
     case ID_EDIT_UNDO:
         doc->PushUndo();
-        doc->m_cells[0][0].chip = 9;
+        doc->m_cells.WriteColumn(0)[0] = 9;
         check = [&] { return doc->m_cells[0][0].chip == -1 && doc->m_undoCount == 0; };
         break;
     case ID_EDIT_CUT:
@@ -213,7 +213,7 @@ TEST_P(Routes, CommandReachesItsHandler)
         check = [&] { return window->statusBar()->isHidden(); };
         break;
     case ID_TOOL_DESELECT:
-        doc->m_cells[1][1].selected = 1;
+        doc->m_cells.Mark(1, 1);
         doc->m_hasSelection = 1;
         check = [&] { return doc->m_hasSelection == 0 && doc->m_cells[1][1].selected == 0; };
         break;
