@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -113,13 +114,17 @@ bool Prepare()
 }
 
 // 8 pen strokes of 10 cells in 10 columns each, then 8 undos and 8 redos: what the
-// process holds afterwards beyond the map itself.
-double HistoryBytes()
+// process holds afterwards beyond the map itself. False when the strokes did not land.
+bool HistoryBytes(double& bytes)
 {
+    CPlenwickDoc& doc = *g_editor->doc;
+    std::vector<int> chips;
     const long long before = ResidentBytes();
     for (int stroke = 0; stroke < 8; ++stroke) {
-        g_editor->doc->m_pParts->m_primary = CPoint(stroke, 1);
-        const int x0 = stroke * 10, y = 2 + stroke;
+        doc.m_pParts->m_primary = CPoint(stroke, 1);
+        chips.push_back(doc.m_pParts->PrimaryChip());
+        // Every stroke writes 10 columns; neighbours overlap to stay inside the view.
+        const int x0 = stroke * 8, y = 2 + stroke;
         Press(x0, y);
         for (int x = x0 + 1; x < x0 + 10; ++x)
             Move(x, y);
@@ -132,7 +137,12 @@ double HistoryBytes()
             Repaint();
         }
     Settle();
-    return double(ResidentBytes() - before);
+    bytes = double(ResidentBytes() - before);
+    bool landed = doc.m_undoCount == kUndoSteps && doc.m_redoCount == 0;
+    for (int stroke = 0; stroke < 8; ++stroke)
+        for (int x = stroke * 8; x < stroke * 8 + 10; ++x)
+            landed = landed && doc.m_cells[std::size_t(x)][std::size_t(2 + stroke)].chip == chips[std::size_t(stroke)];
+    return landed;
 }
 
 // Recording a step into a full history, as every press of a long session does.
@@ -241,8 +251,8 @@ int main(int argc, char** argv)
         failures += over;
     };
     // Measured first, on a fresh history, before the benchmarks churn the heap.
-    const double history = HistoryBytes();
-    const bool restored = editor.doc->m_undoCount == 8 && editor.doc->m_redoCount == 0;
+    double history = 0;
+    const bool landed = HistoryBytes(history);
 
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
@@ -252,7 +262,7 @@ int main(int argc, char** argv)
     std::printf("%-52s %10.3f MiB = %.4f x one grid of %.0f MiB\n", "history after 8 strokes, 8 undos, 8 redos",
                 history / 1048576.0, history / kGridBytes, kGridBytes / 1048576.0);
     check("history against one grid", history / kGridBytes, 0.1, "x");
-    if (!restored) {
+    if (!landed) {
         std::printf("the strokes, undos and redos did not all take effect\n");
         ++failures;
     }

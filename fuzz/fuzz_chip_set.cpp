@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A 2 × 2 map of 16 × 16 chips, one of them beyond the set, one empty.
     MapGrid cells(2, 2);
-    cells[0][0].chip = 0;
-    cells[1][0].chip = 1;
-    cells[0][1].chip = 1000;
+    cells.WriteColumn(0)[0] = 0;
+    cells.WriteColumn(1)[0] = 1;
+    cells.WriteColumn(0)[1] = 1000;
     BitmapExportInput in;
     in.cells = &cells;
     in.mapWidth = 2;
