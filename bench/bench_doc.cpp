@@ -36,9 +36,11 @@ public:
         doc->m_pParts->m_primary = CPoint(1, 1);
         doc->m_pParts->m_secondary = CPoint(0, 2);
         doc->ResizeMap(kSide, kSide, 1);
-        for (int x = 0; x < kSide; ++x)
+        for (int x = 0; x < kSide; ++x) {
+            const std::span<int> chips = doc->m_cells.WriteColumn(x);
             for (int y = 0; y < kSide; ++y)
-                doc->m_cells.WriteColumn(x)[y] = (x + y) % 4;   // a quarter holds the secondary chip
+                chips[y] = (x + y) % 4;   // a quarter holds the secondary chip
+        }
     }
     bool Ready() const { return doc && doc->m_pParts; }
 
@@ -92,11 +94,11 @@ void BM_PushUndo(benchmark::State& state)
         big.doc->PushUndo();
         benchmark::DoNotOptimize(big.doc->m_undo.data());
     }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide));   // columns shared
 }
 BENCHMARK(BM_PushUndo)->Unit(benchmark::kMillisecond);
 
-// A push into a history with room: the copy needs fresh memory.
+// A push into an empty history: the step needs fresh memory for its column table.
 void BM_PushUndoFresh(benchmark::State& state)
 {
     BigDoc& big = Shared();
@@ -112,7 +114,7 @@ void BM_PushUndoFresh(benchmark::State& state)
         big.doc->PushUndo();
         benchmark::DoNotOptimize(big.doc->m_undo.data());
     }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide));   // columns shared
 }
 BENCHMARK(BM_PushUndoFresh)->Unit(benchmark::kMillisecond);
 
@@ -131,7 +133,7 @@ void BM_OnEditUndo(benchmark::State& state)
         big.doc->OnEditUndo();
         benchmark::DoNotOptimize(&big.doc->m_cells);
     }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide));   // columns shared
 }
 BENCHMARK(BM_OnEditUndo)->Unit(benchmark::kMillisecond);
 
