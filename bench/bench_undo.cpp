@@ -156,6 +156,17 @@ void BM_RecordStep(benchmark::State& state)
 }
 BENCHMARK(BM_RecordStep)->Unit(benchmark::kMicrosecond);
 
+// The same with every cell selected: marks stay out of the steps, so they cost nothing.
+void BM_RecordStepAllSelected(benchmark::State& state)
+{
+    CPlenwickDoc& doc = *g_editor->doc;
+    doc.SelectRect(0, 0, kSide - 1, kSide - 1);
+    for (auto _ : state)
+        doc.PushUndo();
+    doc.ClearSelection();
+}
+BENCHMARK(BM_RecordStepAllSelected)->Unit(benchmark::kMicrosecond);
+
 // A pen press and release through the window: recording, painting the cell, and the
 // repaint of the view that follows.
 void BM_PenPress(benchmark::State& state)
@@ -267,7 +278,7 @@ int main(int argc, char** argv)
         ++failures;
     }
     const std::map<std::string, double> limits = {
-        {"BM_RecordStep", 200}, {"BM_PenPress", 2000}, {"BM_Undo", 1000}, {"BM_Redo", 1000}};
+        {"BM_RecordStep", 200}, {"BM_RecordStepAllSelected", 200}, {"BM_PenPress", 2000}, {"BM_Undo", 1000}, {"BM_Redo", 1000}};
     for (const auto& [name, limit] : limits) {
         const auto found = reporter.times.find(name);
         if (found == reporter.times.end())
