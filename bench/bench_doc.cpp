@@ -36,26 +36,30 @@ public:
         doc->m_pParts->m_primary = CPoint(1, 1);
         doc->m_pParts->m_secondary = CPoint(0, 2);
         doc->ResizeMap(kSide, kSide, 1);
-        for (int x = 0; x < kSide; ++x)
+        for (int x = 0; x < kSide; ++x) {
+            const std::span<int> chips = doc->m_cells.WriteColumn(x);
             for (int y = 0; y < kSide; ++y)
-                doc->m_cells[x][y].chip = (x + y) % 4;   // a quarter holds the secondary chip
+                chips[y] = (x + y) % 4;   // a quarter holds the secondary chip
+        }
     }
     bool Ready() const { return doc && doc->m_pParts; }
 
     void SelectAll()
     {
-        for (auto& column : doc->m_cells)
-            for (auto& cell : column)
-                cell.selected = 1;
+        for (int x = 0; x < kSide; ++x)
+            for (int y = 0; y < kSide; ++y)
+                doc->m_cells.Mark(x, y);
         doc->m_hasSelection = 1;
     }
     // Every other row, joined at alternating ends: one path through half the map.
     void SelectSerpentine()
     {
+        doc->m_cells.ClearMarks();
         for (int x = 0; x < kSide; ++x)
             for (int y = 0; y < kSide; ++y) {
                 const bool joint = y % 2 == 1 && x == ((y / 2) % 2 == 0 ? kSide - 1 : 0);
-                doc->m_cells[x][y].selected = (y % 2 == 0 || joint) ? 1 : 0;
+                if (y % 2 == 0 || joint)
+                    doc->m_cells.Mark(x, y);
             }
         doc->m_hasSelection = 1;
     }
@@ -90,11 +94,11 @@ void BM_PushUndo(benchmark::State& state)
         big.doc->PushUndo();
         benchmark::DoNotOptimize(big.doc->m_undo.data());
     }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide));   // columns shared
 }
 BENCHMARK(BM_PushUndo)->Unit(benchmark::kMillisecond);
 
-// A push into a history with room: the copy needs fresh memory.
+// A push into an empty history: the step needs fresh memory for its column table.
 void BM_PushUndoFresh(benchmark::State& state)
 {
     BigDoc& big = Shared();
@@ -110,7 +114,7 @@ void BM_PushUndoFresh(benchmark::State& state)
         big.doc->PushUndo();
         benchmark::DoNotOptimize(big.doc->m_undo.data());
     }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide));   // columns shared
 }
 BENCHMARK(BM_PushUndoFresh)->Unit(benchmark::kMillisecond);
 
@@ -127,9 +131,9 @@ void BM_OnEditUndo(benchmark::State& state)
             big.doc->PushUndo();
         state.ResumeTiming();
         big.doc->OnEditUndo();
-        benchmark::DoNotOptimize(big.doc->m_cells.data());
+        benchmark::DoNotOptimize(&big.doc->m_cells);
     }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kSide));   // columns shared
 }
 BENCHMARK(BM_OnEditUndo)->Unit(benchmark::kMillisecond);
 
@@ -147,7 +151,7 @@ void BM_Region(benchmark::State& state)
             big.doc->ReplaceChip(kSide / 2, 0);
         else
             big.doc->FloodFill(kSide / 2, 0);
-        benchmark::DoNotOptimize(big.doc->m_cells.data());
+        benchmark::DoNotOptimize(&big.doc->m_cells);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide / (Serpentine ? 2 : 1));
 }
@@ -166,7 +170,7 @@ void BM_FloodFillNoSelection(benchmark::State& state)
     big.doc->ClearSelection();
     for (auto _ : state) {
         big.doc->FloodFill(0, 0);
-        benchmark::DoNotOptimize(big.doc->m_cells.data());
+        benchmark::DoNotOptimize(&big.doc->m_cells);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(kSide) * kSide);
 }

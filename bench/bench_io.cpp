@@ -23,7 +23,7 @@ struct Data {
     std::string body;
     std::string mapFile;
 
-    explicit Data(int s) : side(s), grid(std::size_t(s), std::vector<MapCell>(std::size_t(s)))
+    explicit Data(int s) : side(s), grid(s, s)
     {
         std::mt19937 random(42);
         rowMajor.resize(std::size_t(s) * std::size_t(s));
@@ -31,7 +31,7 @@ struct Data {
             for (int x = 0; x < s; ++x) {
                 const unsigned r = random();
                 const int chip = r % 20 == 0 ? -1 : int(r % 256);
-                grid[std::size_t(x)][std::size_t(y)].chip = chip;
+                grid.WriteColumn(std::size_t(x))[std::size_t(y)] = chip;
                 rowMajor[std::size_t(y) * std::size_t(s) + std::size_t(x)] = chip;
             }
         body = WriteGridBody(grid, s, s);
@@ -106,7 +106,7 @@ void BM_ParseGridBody(benchmark::State& state)
         std::wstring error;
         if (!ParseGridBody(d.body, body, error))
             state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(body.cells.data());
+        benchmark::DoNotOptimize(&body.cells);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(d.body.size()));
 }
@@ -129,7 +129,7 @@ void BM_ParseMapFile(benchmark::State& state)
         std::wstring error;
         if (!ParseMapFile(d.mapFile, data, error))
             state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(data.body.cells.data());
+        benchmark::DoNotOptimize(&data.body.cells);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(d.mapFile.size()));
 }

@@ -97,7 +97,7 @@ void PrepareMap(int n, double zoom)
         doc.ResizeMap(n, n, 1);
         for (int x = 0; x < n; ++x)
             for (int y = 0; y < n; ++y)
-                doc.m_cells[std::size_t(x)][std::size_t(y)].chip = (x * 7 + y * 13) % 256;
+                doc.m_cells.WriteColumn(std::size_t(x))[std::size_t(y)] = (x * 7 + y * 13) % 256;
         ed.mapSize = n;
     }
     doc.m_zoom = zoom;

@@ -64,15 +64,21 @@ bool TakeSelection(CPlenwickDoc& doc, bool cut)
         return false;
     }
     for (int x = box.minX; x <= box.maxX; ++x) {
-        auto& column = doc.m_cells[x];
+        const MapGrid::Column column = doc.m_cells[x];
         auto& block = doc.m_clip.chips[x - box.minX];
+        bool emptied = false;
         for (int y = box.minY; y <= box.maxY; ++y) {
             if (column[y].selected != 1)
                 continue;
             block[y - box.minY] = column[y].chip;
-            if (cut)
-                column[y].chip = -1;
+            emptied = emptied || column[y].chip != -1;
         }
+        if (!cut || !emptied)
+            continue;   // a column that keeps its chips stays shared
+        const std::span<int> chips = doc.m_cells.WriteColumn(x);
+        for (int y = box.minY; y <= box.maxY; ++y)
+            if (column[y].selected == 1)
+                chips[y] = -1;
     }
     doc.m_clip.x = -1;
     doc.m_clip.y = -1;
@@ -123,13 +129,17 @@ void CPlenwickDoc::DropBlock()
             if (mx < 0 || mx >= m_mapWidth)
                 continue;
             const auto& block = m_clip.chips[bx];
-            auto& column = m_cells[std::size_t(mx)];
             const int rows = std::min<int>(m_clip.height, int(block.size()));
+            int* chips = nullptr;   // written only where the block changes a cell
             for (int by = 0; by < rows; ++by) {
                 const long long my = (long long)m_clip.y + by;
                 if (my < 0 || my >= m_mapHeight || block[by] == -1)
                     continue;
-                column[std::size_t(my)].chip = block[by];
+                if (!chips && m_cells[std::size_t(mx)][std::size_t(my)].chip == block[by])
+                    continue;
+                if (!chips)
+                    chips = m_cells.WriteColumn(std::size_t(mx)).data();
+                chips[my] = block[by];
             }
         }
     }

@@ -36,10 +36,13 @@ Region TraverseSelection(const MapGrid& grid, int width, int height, int x0, int
     std::vector<unsigned char>& pending = region.mask;
     for (std::size_t x1 = 0; x1 < w; x1 += kStrip) {
         const std::size_t x2 = std::min(w, x1 + kStrip);
+        std::vector<MapGrid::Column> columns;
+        for (std::size_t x = x1; x < x2; ++x)
+            columns.push_back(grid[x]);
         for (int y = 0; y < height; ++y) {
             unsigned char* row = pending.data() + std::size_t(y) * stride;
             for (std::size_t x = x1; x < x2; ++x)
-                row[x] = grid[x][std::size_t(y)].selected == 1 ? kPending : kOff;
+                row[x] = columns[x - x1][std::size_t(y)].selected == 1 ? kPending : kOff;
         }
     }
 
@@ -86,18 +89,48 @@ Region TraverseSelection(const MapGrid& grid, int width, int height, int x0, int
     return region;
 }
 
-// Applies `change` to every visited cell, strip by strip like the mask was built.
+// Gives every visited cell the chip `change` makes of it, strip by strip like the mask
+// was built. Only a column with a cell to change is written, so the others stay shared.
 template <class Change>
 void ChangeVisited(MapGrid& grid, const Region& region, Change change)
 {
+    std::vector<int*> written(static_cast<std::size_t>(kStrip));
     for (int x1 = region.minX; x1 <= region.maxX; x1 += kStrip) {
         const int x2 = std::min(region.maxX + 1, x1 + kStrip);
+        std::fill(written.begin(), written.end(), nullptr);
         for (int y = region.minY; y <= region.maxY; ++y) {
             const unsigned char* row = region.mask.data() + std::size_t(y) * region.stride;
-            for (int x = x1; x < x2; ++x)
-                if (row[x] == kVisited)
-                    change(grid[std::size_t(x)][std::size_t(y)]);
+            for (int x = x1; x < x2; ++x) {
+                if (row[x] != kVisited)
+                    continue;
+                int*& chips = written[std::size_t(x - x1)];
+                const int old = chips ? chips[y] : grid[std::size_t(x)][std::size_t(y)].chip;
+                const int now = change(old);
+                if (now == old)
+                    continue;
+                if (!chips)
+                    chips = grid.WriteColumn(std::size_t(x)).data();
+                chips[y] = now;
+            }
         }
+    }
+}
+
+// The same over every cell of the map.
+template <class Change>
+void ChangeAll(MapGrid& grid, Change change)
+{
+    for (std::size_t x = 0; x < grid.size(); ++x) {
+        const int* from = grid[x].Chips();
+        const std::size_t height = grid.Height();
+        std::size_t y = 0;
+        while (y < height && change(from[y]) == from[y])
+            ++y;
+        if (y == height)
+            continue;
+        const std::span<int> chips = grid.WriteColumn(x);
+        for (; y < height; ++y)
+            chips[y] = change(chips[y]);
     }
 }
 
@@ -110,9 +143,7 @@ template <class Change>
 void ChangeRegion(CPlenwickDoc& doc, int x0, int y0, Change change)
 {
     if (doc.m_hasSelection == 0) {
-        for (auto& column : doc.m_cells)
-            for (auto& cell : column)
-                change(cell);
+        ChangeAll(doc.m_cells, change);
         return;
     }
     if (x0 < 0 || x0 >= doc.m_mapWidth || y0 < 0 || y0 >= doc.m_mapHeight || doc.m_cells[x0][y0].selected != 1)
@@ -131,7 +162,7 @@ void CPlenwickDoc::FloodFill(int x0, int y0)
     if (m_pParts == nullptr)
         return;
     const int primary = m_pParts->PrimaryChip();
-    ChangeRegion(*this, x0, y0, [primary](MapCell& cell) { cell.chip = primary; });
+    ChangeRegion(*this, x0, y0, [primary](int) { return primary; });
 }
 
 void CPlenwickDoc::ReplaceChip(int x0, int y0)
@@ -140,8 +171,5 @@ void CPlenwickDoc::ReplaceChip(int x0, int y0)
         return;
     const int primary = m_pParts->PrimaryChip();
     const int secondary = m_pParts->SecondaryChip();
-    ChangeRegion(*this, x0, y0, [primary, secondary](MapCell& cell) {
-        if (cell.chip == secondary)
-            cell.chip = primary;
-    });
+    ChangeRegion(*this, x0, y0, [primary, secondary](int chip) { return chip == secondary ? primary : chip; });
 }

@@ -25,11 +25,6 @@ double zoomOf(UINT id)
             return z.zoom;
     return 1.0;
 }
-
-MapGrid emptyGrid(int width, int height)
-{
-    return MapGrid(std::size_t(width), std::vector<MapCell>(std::size_t(height)));
-}
 }  // namespace
 
 bool IsValidMapSize(long long width, long long height)
@@ -78,24 +73,14 @@ BOOL CPlenwickDoc::OnOpenDocument(const wchar_t* path)
 
 void CPlenwickDoc::AllocCells(int width, int height)
 {
-    m_cells = emptyGrid(width, height);
+    m_cells = MapGrid(width, height);
     m_mapHeight = height;
     m_mapWidth = width;
 }
 
 void CPlenwickDoc::ResizeMap(int width, int height, int discard)
 {
-    MapGrid grid = emptyGrid(width, height);
-    if (!discard) {
-        const int keepW = std::min(width, m_mapWidth);
-        const int keepH = std::min(height, m_mapHeight);
-        for (int x = 0; x < keepW; ++x) {
-            const std::vector<MapCell>& from = m_cells[std::size_t(x)];
-            std::vector<MapCell>& to = grid[std::size_t(x)];
-            for (int y = 0; y < keepH; ++y)
-                to[std::size_t(y)].chip = from[std::size_t(y)].chip;
-        }
-    }
+    MapGrid grid = discard ? MapGrid(width, height) : m_cells.Resized(width, height);
     m_cells = std::move(grid);
     m_mapWidth = width;
     m_mapHeight = height;
@@ -105,18 +90,14 @@ void CPlenwickDoc::ResizeMap(int width, int height, int discard)
 
 void CPlenwickDoc::ClearSelection()
 {
-    for (auto& column : m_cells)
-        for (MapCell& cell : column)
-            cell.selected = 0;
+    m_cells.ClearMarks();
     m_hasSelection = 0;
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
 void CPlenwickDoc::ClearMap()
 {
-    for (auto& column : m_cells)
-        for (MapCell& cell : column)
-            cell.chip = -1;
+    m_cells.ClearChips();
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
@@ -174,6 +155,7 @@ bool CPlenwickDoc::OnOwnCommand(UINT id, CCmdUI* ui)
         OnCommand<&D::OnEditCopy>(ID_EDIT_COPY),
         OnCommand<&D::OnEditPaste>(ID_EDIT_PASTE),
         OnCommand<&D::OnEditUndo, &D::OnUpdateEditUndo>(ID_EDIT_UNDO),
+        OnCommand<&D::OnEditRedo, &D::OnUpdateEditRedo>(ID_EDIT_REDO),
         OnCommand<&D::OnCountDirection, &D::OnUpdateCountDirection>(ID_COUNT_VERTICAL),
         OnCommand<&D::OnCountDirection, &D::OnUpdateCountDirection>(ID_COUNT_HORIZONTAL),
     };

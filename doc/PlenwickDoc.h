@@ -1,21 +1,15 @@
 #pragma once
 // The one document: the map grid and all editing state.
 #include <array>
+#include <cstdint>
 #include <vector>
 
+#include "doc/MapGrid.h"
 #include "platform/CString.h"
 #include "platform/Doc.h"
 #include "platform/Types.h"
 
 class CDialogParts;
-
-struct MapCell {
-    int chip = -1;      // -1: empty
-    int selected = 0;   // 1 while marked by a range selection
-};
-
-// Columns of cells, addressed [x][y]; each column its own allocation.
-using MapGrid = std::vector<std::vector<MapCell>>;
 
 // The block buffer: chips with -1 holes, and where it floats over the map.
 struct ClipBlock {
@@ -27,7 +21,8 @@ struct ClipBlock {
     int floating = 0;
 };
 
-// One undo step: chip numbers (selected flags 0) with the map size.
+// One undo or redo step: chip numbers (selected flags 0) with the map size. Its columns
+// are shared with the map and the other steps wherever they hold the same chips.
 struct UndoSnapshot {
     MapGrid cells;      // empty while the slot is empty
     int width = 0;
@@ -35,7 +30,7 @@ struct UndoSnapshot {
 };
 
 constexpr int kUndoSteps = 8;
-// Largest map: the grid and its eight undo copies (8 bytes a cell) stay in memory, and
+// Largest map: the grid (4 bytes a cell, plus a byte where marked) stays in memory, and
 // pixel sizes on screen (side × chip × zoom) stay within 32 bits.
 constexpr long long kMaxMapCells = 4096LL * 4096LL;
 constexpr long long kMaxMapSide = 65536;
@@ -91,10 +86,15 @@ public:
     void OnEditCopy();
     void OnEditPaste();
 
-    // Undo (Undo.cpp)
+    // Undo and redo (Undo.cpp)
     void PushUndo();
     void OnEditUndo();
     void OnUpdateEditUndo(CCmdUI* ui);
+    void OnEditRedo();
+    void OnUpdateEditRedo(CCmdUI* ui);
+    // True while a redo step is held; forgets the steps once the grid has changed
+    // other than by Undo or Redo.
+    bool HasRedo();
 
     // Palette (Parts.cpp)
     int OpenPartsImage(const wchar_t* path);
@@ -130,6 +130,9 @@ public:
     CString m_path;
     std::array<UndoSnapshot, kUndoSteps> m_undo;
     int m_undoCount = 0;
+    std::array<UndoSnapshot, kUndoSteps> m_redo;   // slot m_redoCount - 1 is redone first
+    int m_redoCount = 0;
+    std::uint64_t m_redoVersion = 0;   // the grid's version that the redo steps follow
 
 protected:
     bool OnOwnCommand(UINT id, CCmdUI* ui) override;

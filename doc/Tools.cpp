@@ -47,16 +47,24 @@ void PickChip(CPlenwickDoc& doc, CPoint c, bool primary)
     parts->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-// Visits the cells of the rectangle with corners (x1, y1) and (x2, y2), both included,
-// clamped so that a corner off the grid can never reach past it.
-template <class Visit>
-void ForEachCellOf(CPlenwickDoc& doc, int x1, int y1, int x2, int y2, Visit visit)
+// Gives a cell the primary chip; a cell that holds it already leaves its column shared.
+void PaintCell(CPlenwickDoc& doc, CPoint c)
 {
-    const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), doc.m_mapWidth - 1);
-    const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), doc.m_mapHeight - 1);
-    for (int x = left; x <= right; ++x)
-        for (int y = top; y <= bottom; ++y)
-            visit(doc.m_cells[x][y]);
+    const int primary = doc.m_pParts->PrimaryChip();
+    if (doc.m_cells[c.x][c.y].chip != primary)
+        doc.m_cells.WriteColumn(c.x)[c.y] = primary;
+}
+
+// The rectangle with corners (x1, y1) and (x2, y2), both included, clamped so that a
+// corner off the grid can never reach past it. Empty when it misses the grid.
+struct CellBox {
+    int left, top, right, bottom;
+};
+
+CellBox ClampedBox(const CPlenwickDoc& doc, int x1, int y1, int x2, int y2)
+{
+    return {std::max(std::min(x1, x2), 0), std::max(std::min(y1, y2), 0),
+            std::min(std::max(x1, x2), doc.m_mapWidth - 1), std::min(std::max(y1, y2), doc.m_mapHeight - 1)};
 }
 
 }  // namespace
@@ -88,7 +96,7 @@ void CPlenwickDoc::OnMapLButtonDown(CPoint point)
         if (!ctrl)
             ClearSelection();
         if (m_tool == ID_TOOL_SELECT) {
-            m_cells[c.x][c.y].selected = 1;
+            m_cells.Mark(c.x, c.y);
             m_hasSelection = 1;
         }
         break;
@@ -101,7 +109,7 @@ void CPlenwickDoc::OnMapLButtonDown(CPoint point)
         if (m_pParts == nullptr)
             break;
         PushUndo();
-        m_cells[c.x][c.y].chip = m_pParts->PrimaryChip();
+        PaintCell(*this, c);
         break;
     case ID_TOOL_PEN_RECT:
         recordPress();
@@ -188,16 +196,15 @@ void CPlenwickDoc::OnMapMouseMove(CPoint point)
     m_cursor = c;
     if (m_leftDown == 0 && m_rightDown == 0)
         return;
-    MapCell& cell = m_cells[c.x][c.y];
     switch (m_tool) {
     case ID_TOOL_SELECT:
         if (m_leftDown == 1)
-            cell.selected = 1;
+            m_cells.Mark(c.x, c.y);
         break;
     case ID_TOOL_PEN:
         // The press of the stroke recorded the undo step.
-        if (m_leftDown == 1 && (m_hasSelection != 1 || cell.selected == 1) && m_pParts != nullptr)
-            cell.chip = m_pParts->PrimaryChip();
+        if (m_leftDown == 1 && (m_hasSelection != 1 || m_cells[c.x][c.y].selected == 1) && m_pParts != nullptr)
+            PaintCell(*this, c);
         break;
     case ID_TOOL_EYEDROPPER:
         if (m_leftDown == 1)
@@ -218,7 +225,10 @@ void CPlenwickDoc::OnMapMouseMove(CPoint point)
 
 void CPlenwickDoc::SelectRect(int x1, int y1, int x2, int y2)
 {
-    ForEachCellOf(*this, x1, y1, x2, y2, [](MapCell& cell) { cell.selected = 1; });
+    const CellBox box = ClampedBox(*this, x1, y1, x2, y2);
+    for (int x = box.left; x <= box.right; ++x)
+        for (int y = box.top; y <= box.bottom; ++y)
+            m_cells.Mark(x, y);
     m_hasSelection = 1;
 }
 
@@ -228,10 +238,20 @@ void CPlenwickDoc::PenRect(int x1, int y1, int x2, int y2)
         return;
     const int primary = m_pParts->PrimaryChip();
     const bool restricted = m_hasSelection == 1;
-    ForEachCellOf(*this, x1, y1, x2, y2, [primary, restricted](MapCell& cell) {
-        if (!restricted || cell.selected == 1)
-            cell.chip = primary;
-    });
+    const CellBox box = ClampedBox(*this, x1, y1, x2, y2);
+    for (int x = box.left; x <= box.right; ++x) {
+        const MapGrid::Column column = m_cells[x];
+        auto paints = [&](int y) { return (!restricted || column[y].selected == 1) && column[y].chip != primary; };
+        int y = box.top;
+        while (y <= box.bottom && !paints(y))
+            ++y;
+        if (y > box.bottom)
+            continue;   // a column the rectangle leaves as it is stays shared
+        const std::span<int> chips = m_cells.WriteColumn(x);
+        for (; y <= box.bottom; ++y)
+            if (!restricted || column[y].selected == 1)
+                chips[y] = primary;
+    }
 }
 
 void CPlenwickDoc::MoveToolPress(int px, int py)
@@ -247,7 +267,7 @@ void CPlenwickDoc::MoveToolPress(int px, int py)
         return;           // inside: the press grabs the block, holes included
     }
     if (m_hasSelection == 0) {
-        m_cells[px][py].selected = 1;
+        m_cells.Mark(px, py);
         PushUndo();
         CutSelection();
         PasteAtCursor();

@@ -1,4 +1,5 @@
-// The undo history: up to eight whole-grid snapshots of chip numbers.
+// The undo and redo history: up to eight steps of chip numbers each way. A step shares
+// every column it has in common with the map, so it costs the columns edited since.
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -8,73 +9,100 @@
 
 namespace {
 
-
-// Copies the chips of `grid` into `out`, selected flags cleared. `out` may hold an old
-// snapshot of the same size, whose columns are then reused without allocating.
-void CopyChips(const MapGrid& grid, int width, int height, MapGrid& out)
+// Records `cells` as the newest step of a stack of `count` steps; a full stack lets its
+// oldest step fall off. The step is built before anything moves, so a failure leaves
+// the stack as it was; false after the message.
+bool Record(CPlenwickDoc& doc, std::array<UndoSnapshot, kUndoSteps>& steps, int& count)
 {
-    if (int(out.size()) != width)
-        out.assign(std::size_t(width), {});
-    for (int x = 0; x < width; ++x) {
-        auto& column = out[x];
-        if (int(column.size()) != height)
-            column.assign(std::size_t(height), MapCell{});
-        const MapCell* from = grid[x].data();
-        MapCell* to = column.data();
-        for (int y = 0; y < height; ++y)
-            to[y] = MapCell{from[y].chip, 0};
+    UndoSnapshot step;
+    try {
+        step.cells = doc.m_cells.SharedChips();
+    } catch (const std::bad_alloc&) {
+        doc.ShowError(kNoMemoryMessage);
+        return false;
     }
+    step.width = doc.m_mapWidth;
+    step.height = doc.m_mapHeight;
+    if (count >= kUndoSteps) {
+        // The oldest step falls off; the others move down by their records.
+        std::move(steps.begin() + 1, steps.end(), steps.begin());
+        count = kUndoSteps - 1;
+    }
+    steps[std::size_t(count)] = std::move(step);
+    ++count;
+    return true;
+}
+
+// Puts the newest step of a stack in place of the map and takes it off the stack.
+void Restore(CPlenwickDoc& doc, std::array<UndoSnapshot, kUndoSteps>& steps, int& count)
+{
+    UndoSnapshot& step = steps[std::size_t(count - 1)];
+    doc.m_cells = std::move(step.cells);
+    doc.m_mapWidth = step.width;
+    doc.m_mapHeight = step.height;
+    step = UndoSnapshot{};
+    --count;
+    // The restored grid has no selected cell.
+    doc.m_hasSelection = 0;
+    doc.m_redoVersion = doc.m_cells.Version();
+}
+
+void Forget(std::array<UndoSnapshot, kUndoSteps>& steps, int& count)
+{
+    steps = {};
+    count = 0;
 }
 
 }  // namespace
 
 void CPlenwickDoc::PushUndo()
 {
-    const bool full = m_undoCount >= kUndoSteps;
-    // A full history hands its oldest grid over for reuse: with an unchanged map size
-    // the push allocates nothing and so cannot fail. Otherwise the copy is built aside
-    // and a failure leaves the history as it was.
-    const bool reuse = full && m_undo[0].width == m_mapWidth && m_undo[0].height == m_mapHeight;
-    MapGrid copy = reuse ? std::move(m_undo[0].cells) : MapGrid{};
-    try {
-        CopyChips(m_cells, m_mapWidth, m_mapHeight, copy);
-    } catch (const std::bad_alloc&) {
-        ShowError(kNoMemoryMessage);
-        return;
-    }
-    int target = m_undoCount;
-    if (full) {
-        // The oldest step falls off; the others move down by their records.
-        for (int i = 0; i + 1 < kUndoSteps; ++i)
-            m_undo[i] = std::move(m_undo[i + 1]);
-        m_undo[kUndoSteps - 1] = UndoSnapshot{};
-        target = kUndoSteps - 1;
-    }
-    m_undo[target].cells = std::move(copy);
-    m_undo[target].width = m_mapWidth;
-    m_undo[target].height = m_mapHeight;
-    m_undoCount = std::min(m_undoCount + 1, kUndoSteps);
+    // A recorded operation starts a new line of edits: what was undone cannot come back.
+    if (Record(*this, m_undo, m_undoCount))
+        Forget(m_redo, m_redoCount);
 }
 
 void CPlenwickDoc::OnEditUndo()
 {
     if (m_undoCount <= 0)
         return;
+    const bool redoable = HasRedo();
     DropBlock();
-    UndoSnapshot& step = m_undo[m_undoCount - 1];
-    // The snapshot already is a grid of that size with no cell selected: it becomes the
-    // map as it stands, so restoring cannot run out of memory.
-    m_cells = std::move(step.cells);
-    m_mapWidth = step.width;
-    m_mapHeight = step.height;
-    step = UndoSnapshot{};
-    --m_undoCount;
-    // The rebuilt grid has no selected cell.
-    m_hasSelection = 0;
+    // The map as it stands becomes the newest redo step. Any other change of the grid
+    // since the last Undo or Redo has already ended the redo line. Short of memory for
+    // the step, Undo still works, as it needs none, and the redo line ends.
+    if (!redoable)
+        Forget(m_redo, m_redoCount);
+    if (!Record(*this, m_redo, m_redoCount))
+        Forget(m_redo, m_redoCount);
+    Restore(*this, m_undo, m_undoCount);
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
 void CPlenwickDoc::OnUpdateEditUndo(CCmdUI* ui)
 {
     ui->Enable(m_undoCount != 0);
+}
+
+void CPlenwickDoc::OnEditRedo()
+{
+    if (!HasRedo())
+        return;
+    DropBlock();
+    if (!Record(*this, m_undo, m_undoCount))
+        return;
+    Restore(*this, m_redo, m_redoCount);
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CPlenwickDoc::OnUpdateEditRedo(CCmdUI* ui)
+{
+    ui->Enable(HasRedo());
+}
+
+bool CPlenwickDoc::HasRedo()
+{
+    if (m_redoCount > 0 && m_cells.Version() != m_redoVersion)
+        Forget(m_redo, m_redoCount);
+    return m_redoCount > 0;
 }

@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
 
     // A 2 × 2 map of 16 × 16 chips, one of them beyond the set, one empty.
-    MapGrid cells(2, std::vector<MapCell>(2));
-    cells[0][0].chip = 0;
-    cells[1][0].chip = 1;
-    cells[0][1].chip = 1000;
+    MapGrid cells(2, 2);
+    cells.WriteColumn(0)[0] = 0;
+    cells.WriteColumn(1)[0] = 1;
+    cells.WriteColumn(0)[1] = 1000;
     BitmapExportInput in;
     in.cells = &cells;
     in.mapWidth = 2;

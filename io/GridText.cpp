@@ -149,7 +149,7 @@ void AppendGridBody(std::string& out, const MapGrid& cells, int width, int heigh
         const int rows = std::min(kBandRows, height - y0);
         std::fill(band.begin(), band.end(), -1);
         for (int x = 0; x < columns; ++x) {
-            const std::vector<MapCell>& column = cells[std::size_t(x)];
+            const MapGrid::Column column = cells[std::size_t(x)];
             const int have = int(std::clamp<std::ptrdiff_t>(std::ptrdiff_t(column.size()) - y0, 0, rows));
             for (int b = 0; b < have; ++b)
                 band[std::size_t(b) * std::size_t(width) + std::size_t(x)] = column[std::size_t(y0 + b)].chip;
@@ -206,7 +206,7 @@ bool ParseGridBody(std::string_view text, GridBody& out, std::wstring& error)
         GridBody body;
         body.width = width;
         body.height = height;
-        body.cells.assign(std::size_t(width), std::vector<MapCell>(std::size_t(height)));
+        body.cells = MapGrid(width, height);
         std::vector<int> band(width > 0 ? std::size_t(width) * kBandRows : 0);
         for (int y0 = 0; y0 < height && width > 0 && pos < text.size(); y0 += kBandRows) {
             const int rows = std::min(kBandRows, height - y0);
@@ -215,9 +215,9 @@ bool ParseGridBody(std::string_view text, GridBody& out, std::wstring& error)
             for (; filled < rows && pos < text.size(); ++filled)
                 ParseRow(LineContent(text, pos), band.data() + std::size_t(filled) * std::size_t(width), width);
             for (int x = 0; x < width; ++x) {
-                MapCell* column = body.cells[std::size_t(x)].data() + y0;
+                int* column = body.cells.WriteColumn(std::size_t(x)).data() + y0;
                 for (int b = 0; b < filled; ++b)
-                    column[b].chip = band[std::size_t(b) * std::size_t(width) + std::size_t(x)];
+                    column[b] = band[std::size_t(b) * std::size_t(width) + std::size_t(x)];
             }
         }
         out = std::move(body);

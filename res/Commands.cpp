@@ -27,6 +27,7 @@ constexpr CommandRow kRows[] = {
     {kFile, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
     {kFile, nullptr, TR("Plenwick", "アプリケーションの終了(&X)"), ID_APP_EXIT, {}, Bar::None, TR("Plenwick", "アプリケーションを終了し、ファイルの保存を指示"), TR("Plenwick", "終了"), nullptr, nullptr},
     {kEdit, nullptr, TR("Plenwick", "元に戻す\tCtrl+Z(&U)"), ID_EDIT_UNDO, {L"Ctrl+Z", L"Alt+Backspace"}, Bar::None, TR("Plenwick", "直前に行った動作を元に戻す"), TR("Plenwick", "元に戻す"), nullptr, nullptr},
+    {kEdit, nullptr, TR("Plenwick", "やり直し\tCtrl+Y(&R)"), ID_EDIT_REDO, {L"Ctrl+Y", L"Ctrl+Shift+Z"}, Bar::None, TR("Plenwick", "取り消した動作をやり直す"), TR("Plenwick", "やり直し"), nullptr, nullptr},
     {kEdit, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
     {kEdit, nullptr, TR("Plenwick", "切り取り\tCtrl+X(&T)"), ID_EDIT_CUT, {L"Ctrl+X", L"Shift+Del"}, Bar::Main, TR("Plenwick", "選択範囲を切り取ってクリップボードに保存"), TR("Plenwick", "切り取り"), L"cut", L"edit-cut"},
     {kEdit, nullptr, TR("Plenwick", "コピー\tCtrl+C(&C)"), ID_EDIT_COPY, {L"Ctrl+C", L"Ctrl+Ins"}, Bar::Main, TR("Plenwick", "選択範囲をコピーしてクリップボードに保存"), TR("Plenwick", "保存"), L"copy", L"edit-copy"},

@@ -375,5 +375,17 @@
         <source>パーツ画像</source>
         <translation>Chip set</translation>
     </message>
+    <message>
+        <source>やり直し	Ctrl+Y(&amp;R)</source>
+        <translation>&amp;Redo	Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>取り消した動作をやり直す</source>
+        <translation>Redo the last action undone</translation>
+    </message>
+    <message>
+        <source>やり直し</source>
+        <translation>Redo</translation>
+    </message>
 </context>
 </TS>

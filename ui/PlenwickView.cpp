@@ -140,14 +140,14 @@ void CPlenwickView::OnDraw(CDC* dc)
     const CDialogParts* parts = doc->m_pParts;
     if (parts != nullptr)
         for (int x = cx0; x <= cx1; ++x) {
-            const std::vector<MapCell>& column = doc->m_cells[std::size_t(x)];
+            const MapGrid::Column column = doc->m_cells[std::size_t(x)];
             for (int y = cy0; y <= cy1; ++y)
                 if (column[std::size_t(y)].chip != -1)
                     CellChip(*dc, g, *parts, column[std::size_t(y)].chip, x, y);
         }
 
     for (int x = cx0; x <= cx1; ++x) {
-        const std::vector<MapCell>& column = doc->m_cells[std::size_t(x)];
+        const MapGrid::Column column = doc->m_cells[std::size_t(x)];
         for (int y = cy0; y <= cy1; ++y)
             if (column[std::size_t(y)].selected == 1)
                 CellFrame(*dc, g, x, y, x, y);

@@ -66,7 +66,7 @@ TEST_F(EnglishScreenshot, MainWindowAndPalette)
     openChipSet();
     for (int x = 0; x < 12; ++x)
         for (int y = 0; y < 8; ++y)
-            doc->m_cells[x][y].chip = (x * 3 + y) % 128;
+            doc->m_cells.WriteColumn(x)[y] = (x * 3 + y) % 128;
     doc->UpdateAllViews(nullptr, 0, nullptr);
     frame->UpdateCommandUI();
     QApplication::processEvents();

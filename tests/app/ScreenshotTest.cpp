@@ -19,8 +19,8 @@ TEST_F(Screenshot, MainWindowAndPaletteAtFullSize)
     doc->m_pParts->m_secondary = CPoint(3, 1);
     for (int x = 0; x < 12; ++x)
         for (int y = 0; y < 8; ++y)
-            doc->m_cells[x][y].chip = (x * 3 + y) % 128;
-    doc->m_cells[4][2].selected = 1;
+            doc->m_cells.WriteColumn(x)[y] = (x * 3 + y) % 128;
+    doc->m_cells.Mark(4, 2);
     doc->m_hasSelection = 1;
     doc->UpdateAllViews(nullptr, 0, nullptr);
     frame->UpdateCommandUI();

@@ -106,6 +106,15 @@ TEST_F(Shell, MenusToolbarsAndKeysFollowTheCommandTable)
     EXPECT_EQ(frame->ActionFor(ID_APP_EXIT)->statusTip(), "アプリケーションを終了し、ファイルの保存を指示");
     EXPECT_EQ(frame->ActionFor(ID_EDIT_UNDO)->shortcuts(),
               QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}));
+    EXPECT_EQ(frame->ActionFor(ID_EDIT_REDO)->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+    const QList<QAction*> edit = window->menuBar()->actions()[1]->menu()->actions();
+    ASSERT_GE(edit.size(), 2);
+    EXPECT_EQ(edit[0]->data().toUInt(), ID_EDIT_UNDO);
+    EXPECT_EQ(edit[1]->data().toUInt(), ID_EDIT_REDO);
+    EXPECT_EQ(edit[1]->text(), "やり直し\tCtrl+Y(&R)");
+    EXPECT_EQ(edit[1]->statusTip(), "取り消した動作をやり直す");
+    EXPECT_EQ(edit[1]->property("plenwickTip").toString(), "やり直し");
     EXPECT_EQ(frame->ActionFor(ID_FILE_PRINT)->shortcuts(), QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_P)}));
     EXPECT_EQ(frame->ActionFor(ID_EDIT_COPY)->property("plenwickTip").toString(), "保存");
     EXPECT_EQ(window->windowTitle(), "無題 - Plenwick");
@@ -179,8 +188,14 @@ TEST_P(Routes, CommandReachesItsHandler)
         break;
     case ID_EDIT_UNDO:
         doc->PushUndo();
-        doc->m_cells[0][0].chip = 9;
+        doc->m_cells.WriteColumn(0)[0] = 9;
         check = [&] { return doc->m_cells[0][0].chip == -1 && doc->m_undoCount == 0; };
+        break;
+    case ID_EDIT_REDO:
+        doc->PushUndo();
+        doc->m_cells.WriteColumn(0)[0] = 9;
+        doc->OnEditUndo();
+        check = [&] { return doc->m_cells[0][0].chip == 9 && doc->m_redoCount == 0 && doc->m_undoCount == 1; };
         break;
     case ID_EDIT_CUT:
     case ID_EDIT_COPY:
@@ -213,7 +228,7 @@ TEST_P(Routes, CommandReachesItsHandler)
         check = [&] { return window->statusBar()->isHidden(); };
         break;
     case ID_TOOL_DESELECT:
-        doc->m_cells[1][1].selected = 1;
+        doc->m_cells.Mark(1, 1);
         doc->m_hasSelection = 1;
         check = [&] { return doc->m_hasSelection == 0 && doc->m_cells[1][1].selected == 0; };
         break;
@@ -250,6 +265,9 @@ const Route kRoutes[] = {
     {"UndoByKey", ID_EDIT_UNDO, Way::Key, QKeySequence("Ctrl+Z"), false},
     {"UndoByAltBackspace", ID_EDIT_UNDO, Way::Key, QKeySequence("Alt+Backspace"), false},
     {"UndoByMenu", ID_EDIT_UNDO, Way::Menu, {}, false},
+    {"RedoByKey", ID_EDIT_REDO, Way::Key, QKeySequence("Ctrl+Y"), false},
+    {"RedoByCtrlShiftZ", ID_EDIT_REDO, Way::Key, QKeySequence("Ctrl+Shift+Z"), false},
+    {"RedoByMenu", ID_EDIT_REDO, Way::Menu, {}, false},
     {"CutByKey", ID_EDIT_CUT, Way::Key, QKeySequence("Ctrl+X"), false},
     {"CutByShiftDelete", ID_EDIT_CUT, Way::Key, QKeySequence("Shift+Del"), false},
     {"CutByButton", ID_EDIT_CUT, Way::Button, {}, false},
@@ -309,6 +327,19 @@ TEST_F(Shell, ToolsNeedAPaletteAndUndoNeedsAStep)
     doc->PushUndo();
     frame->UpdateCommandUI();
     EXPECT_TRUE(frame->ActionFor(ID_EDIT_UNDO)->isEnabled());
+    EXPECT_FALSE(frame->ActionFor(ID_EDIT_REDO)->isEnabled());
+
+    // Redo is enabled while a step is held, and a map-size change ends the line.
+    QTest::keySequence(window, QKeySequence("Ctrl+Z"));
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->ActionFor(ID_EDIT_REDO)->isEnabled());
+    responder.dialogAnswers.push_back([](CDialog& d) { return answerSize(d, L"32", L"16"); });
+    frame->ExecuteCommand(ID_EDIT_MAPSIZE);
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->ActionFor(ID_EDIT_REDO)->isEnabled());
+    QTest::keySequence(window, QKeySequence("Ctrl+Y"));   // not run: disabled
+    EXPECT_EQ(doc->m_undoCount, 0);
+    EXPECT_EQ(doc->m_redoCount, 0);
 
     doc->m_pParts->DestroyWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return doc->m_pParts == nullptr; }, 2000));

@@ -221,7 +221,7 @@ TEST_F(ClipTest, HistoryHoldsEightStepsAndTheNinthPushDropsTheOldest)
     for (int step = 0; step < 9; ++step) {
         before.push_back(Chips(doc));
         doc.PushUndo();
-        doc.m_cells[step][0].chip = step;
+        doc.m_cells.WriteColumn(step)[0] = step;
         EXPECT_LE(doc.m_undoCount, 8);
     }
     EXPECT_EQ(doc.m_undoCount, 8);
@@ -263,14 +263,14 @@ TEST_F(ClipTest, FullHistoryAcrossASizeChange)
     SetChips(doc, {"...."});
     for (int step = 0; step < 8; ++step) {
         doc.PushUndo();
-        doc.m_cells[step % 4][0].chip = step;
+        doc.m_cells.WriteColumn(step % 4)[0] = step;
     }
     const Picture wide = Chips(doc);
     doc.PushUndo();          // falls off the oldest, records "4567" at 4 × 1
     doc.ResizeMap(2, 2, 1);
-    doc.m_cells[1][1].chip = 9;
+    doc.m_cells.WriteColumn(1)[1] = 9;
     doc.PushUndo();          // a 2 × 2 step into a full history of 4 × 1 grids
-    doc.m_cells[0][0].chip = 8;
+    doc.m_cells.WriteColumn(0)[0] = 8;
     doc.OnEditUndo();
     EXPECT_EQ(Chips(doc), (Picture{"..",
                                    ".9"}));
@@ -290,7 +290,7 @@ TEST_F(ClipTest, UndoWhileFloatingUndoesThePasteAndTheStepBeforeIt)
     SetChips(doc, {"1...",
                    "...."});
     doc.PushUndo();
-    doc.m_cells[3][1].chip = 2;  // the recorded edit
+    doc.m_cells.WriteColumn(3)[1] = 2;  // the recorded edit
     SetSelection(doc, {"#...",
                        "...."});
     doc.OnEditCopy();
@@ -318,28 +318,28 @@ TEST_F(ClipTest, UndoLeavesNoSelection)
                                    "34"}));
 }
 
-// Out of memory while a push copies the grid: nothing is recorded, the history stays
+// Out of memory while a push records its step: nothing is recorded, the history stays
 // whole and the user is told. Runs in a child process whose address space is capped.
 int PushWithCappedMemory()
 {
     testing_support::RecordingResponder responder;
     CPlenwickDoc doc;
     doc.ResizeMap(4, 4, 1);
-    doc.m_cells[1][2].chip = 3;
+    doc.m_cells.WriteColumn(1)[2] = 3;
     doc.PushUndo();
-    doc.ResizeMap(2048, 2048, 0);   // 32 MB of cells: its copy cannot fit under the cap
+    doc.ResizeMap(65536, 2, 0);   // a step's table of 65536 columns cannot fit under the cap
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%ld", &pages) != 1)
             pages = 0;
         std::fclose(statm);
     }
-    const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (8u << 20);
+    const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (256u << 10);
     const rlimit limit{cap, cap};
     setrlimit(RLIMIT_AS, &limit);
     doc.PushUndo();
     const bool kept = doc.m_undoCount == 1 && doc.m_undo[1].cells.empty() &&
-                      doc.m_undo[0].height == 4 && doc.m_mapHeight == 2048;
+                      doc.m_undo[0].height == 4 && doc.m_mapHeight == 2;
     const bool told = responder.messages.size() == 1 && responder.messages[0].caption == CString(L"Error");
     const rlimit open{RLIM_INFINITY, RLIM_INFINITY};
     setrlimit(RLIMIT_AS, &open);

@@ -43,14 +43,14 @@ void paintNumbers(CPlenwickDoc& doc)
 {
     for (int x = 0; x < doc.m_mapWidth; ++x)
         for (int y = 0; y < doc.m_mapHeight; ++y)
-            doc.m_cells[x][y].chip = x * 100 + y;
+            doc.m_cells.WriteColumn(x)[y] = x * 100 + y;
 }
 
 TEST(DocCore, ResizeKeepsTheOverlapAndClearsTheSelection)
 {
     CPlenwickDoc doc;
     paintNumbers(doc);
-    doc.m_cells[3][3].selected = 1;
+    doc.m_cells.Mark(3, 3);
     doc.m_hasSelection = 1;
     doc.ResizeMap(40, 10, 0);
     ASSERT_EQ(doc.m_mapWidth, 40);
@@ -97,7 +97,7 @@ TEST(DocCore, ClearMapAndClearSelectionTouchOnlyTheirOwnPart)
 {
     CPlenwickDoc doc;
     paintNumbers(doc);
-    doc.m_cells[2][3].selected = 1;
+    doc.m_cells.Mark(2, 3);
     doc.m_hasSelection = 1;
     doc.ClearMap();
     EXPECT_EQ(doc.m_cells[2][3].chip, -1);
@@ -229,7 +229,7 @@ TEST_F(RoutingTest, ZoomCommandsReachTheDocumentAndShowTheirRadioMark)
 
 TEST_F(RoutingTest, CountDirectionCommandsKeepTheCellsNumbers)
 {
-    doc->m_cells[1][1].chip = 9;
+    doc->m_cells.WriteColumn(1)[1] = 9;
     frame->ExecuteCommand(ID_COUNT_HORIZONTAL);
     EXPECT_EQ(g_countDirection, 1);
     EXPECT_TRUE(frame->QueryCommandUI(ID_COUNT_HORIZONTAL).m_checked);

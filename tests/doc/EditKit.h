@@ -50,19 +50,20 @@ inline void SetChips(CPlenwickDoc& doc, const Picture& rows)
     doc.ResizeMap(width, height, 1);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            doc.m_cells[x][y].chip = ChipOf(rows[y][x]);
+            doc.m_cells.WriteColumn(x)[y] = ChipOf(rows[y][x]);
 }
 
 // Marks the '#' cells; raises the selection flag when any cell is marked.
 inline void SetSelection(CPlenwickDoc& doc, const Picture& rows)
 {
     bool any = false;
+    doc.m_cells.ClearMarks();
     for (int y = 0; y < int(rows.size()); ++y)
-        for (int x = 0; x < int(rows[y].size()); ++x) {
-            const bool on = rows[y][x] == '#';
-            doc.m_cells[x][y].selected = on ? 1 : 0;
-            any = any || on;
-        }
+        for (int x = 0; x < int(rows[y].size()); ++x)
+            if (rows[y][x] == '#') {
+                doc.m_cells.Mark(x, y);
+                any = true;
+            }
     doc.m_hasSelection = any ? 1 : 0;
 }
 

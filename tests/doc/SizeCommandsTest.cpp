@@ -26,7 +26,7 @@ protected:
         RegisterPlenwickResources();
         for (int x = 0; x < 32; ++x)
             for (int y = 0; y < 16; ++y)
-                doc.m_cells[x][y].chip = x * 100 + y;
+                doc.m_cells.WriteColumn(x)[y] = x * 100 + y;
     }
     void TearDown() override
     {

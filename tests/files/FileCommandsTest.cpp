@@ -27,10 +27,10 @@ protected:
     void paint()
     {
         doc.ResizeMap(3, 2, 1);
-        doc.m_cells[0][0].chip = 0;
-        doc.m_cells[1][0].chip = 1;
+        doc.m_cells.WriteColumn(0)[0] = 0;
+        doc.m_cells.WriteColumn(1)[0] = 1;
         for (int x = 0; x < 3; ++x)
-            doc.m_cells[x][1].chip = 5;
+            doc.m_cells.WriteColumn(x)[1] = 5;
     }
 
     std::vector<std::wstring> messages() const
@@ -212,7 +212,7 @@ TEST_F(FileCommands, SaveAfterSaveAsBitmapWritesTheMapFileAgain)
     EXPECT_EQ(ReadFileBytes(dir.Path("picture.bmp")).size(), 54u + 144u * 32u);
     EXPECT_EQ(doc.m_path, dir.WPath("first.txt"));
 
-    doc.m_cells[0][0].chip = 7;
+    doc.m_cells.WriteColumn(0)[0] = 7;
     doc.OnFileSave();
     EXPECT_EQ(ReadFileBytes(dir.Path("first.txt")), "3, 2\r\n7, 1, -1\r\n5, 5, 5\r\n");
     EXPECT_TRUE(responder.filePaths.empty()) << "Save asked for a name again";

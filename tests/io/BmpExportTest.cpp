@@ -132,10 +132,10 @@ TEST(BmpExport, ThreeByOneWithFiveByFiveChipsIs294BytesWithPadding)
 TEST(BmpExport, ThirtyTwoBySixteenMapIs393270Bytes)
 {
     const TestChipSet set(256, 256, 2);
-    MapGrid grid(32, std::vector<MapCell>(16));
+    MapGrid grid(32, 16);
     for (int x = 0; x < 32; ++x)
         for (int y = 0; y < 16; ++y)
-            grid[x][y].chip = (x * 16 + y) % 300 - 1;
+            grid.WriteColumn(x)[y] = (x * 16 + y) % 300 - 1;
     const std::string file = Export(Input(grid, 32, 16, 16, 16, 16, 16, 1, &set));
     ASSERT_EQ(file.size(), 393270u);
     EXPECT_EQ(Read32(file, 2), 393270u);
@@ -187,10 +187,10 @@ TEST(BmpExport, MatchesThePixelByPixelRenderAcrossSizesAndDirections)
                 // Chips beyond the set, -1 and other negatives included.
                 const int chips = std::max(columns * rows, 1);
                 std::uniform_int_distribution<int> chip(-3, chips + 6);
-                MapGrid grid(static_cast<std::size_t>(mapW), std::vector<MapCell>(static_cast<std::size_t>(mapH)));
-                for (auto& column : grid)
-                    for (MapCell& cell : column)
-                        cell.chip = chip(random);
+                MapGrid grid(mapW, mapH);
+                for (int x = 0; x < mapW; ++x)
+                    for (int& cell : grid.WriteColumn(x))
+                        cell = chip(random);
                 for (int direction : {0, 1})
                     for (bool realCounts : {true, false}) {
                         // Also a palette with no whole column or row, and one with counts
@@ -222,7 +222,7 @@ TEST(BmpExport, RefusesUnusableAndOverflowingSizes)
         {4096, 4096, 8192, 8192, L"画像が大きすぎます。"},
         {5, 1, 16, 16, L"マップサイズが不正です。"},               // grid smaller than stated
     };
-    const MapGrid small(2, std::vector<MapCell>(1));
+    const MapGrid small(2, 1);
     for (const Case& c : cases) {
         BitmapExportInput in;
         in.cells = &small;
@@ -250,10 +250,10 @@ TEST(BmpExport, SixteenThousandPixelsSquareWorks)
 {
     // 1024 × 1024 cells of 16 × 16: a 768 MiB image, checked at a few rows.
     const TestChipSet set(256, 256, 5);
-    MapGrid grid(1024, std::vector<MapCell>(1024));
+    MapGrid grid(1024, 1024);
     for (int x = 0; x < 1024; ++x)
         for (int y = 0; y < 1024; ++y)
-            grid[x][y].chip = (x * 7 + y * 13) % 257 - 1;
+            grid.WriteColumn(x)[y] = (x * 7 + y * 13) % 257 - 1;
     const std::string file = Export(Input(grid, 1024, 1024, 16, 16, 16, 16, 0, &set));
     const std::size_t s = 16384 * 3;
     ASSERT_EQ(file.size(), 54 + s * 16384);

@@ -8,10 +8,10 @@ using Rows = std::vector<std::vector<int>>;   // [y][x]
 
 inline MapGrid GridFromRows(const Rows& rows, int width)
 {
-    MapGrid grid(static_cast<std::size_t>(width), std::vector<MapCell>(rows.size()));
+    MapGrid grid(width, int(rows.size()));
     for (std::size_t y = 0; y < rows.size(); ++y)
         for (std::size_t x = 0; x < rows[y].size(); ++x)
-            grid[x][y].chip = rows[y][x];
+            grid.WriteColumn(x)[y] = rows[y][x];
     return grid;
 }
 

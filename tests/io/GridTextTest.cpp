@@ -26,7 +26,7 @@ TEST(GridTextWrite, ThreeByTwoIsTheTwentyFiveBytesWithCrLf)
 TEST(GridTextWrite, ZeroWidthWritesEmptyRowsAndTouchesNoColumn)
 {
     EXPECT_EQ(WriteGridBody(MapGrid{}, 0, 2), "0, 2\r\n\r\n\r\n");
-    EXPECT_EQ(WriteGridBody(MapGrid(3), 3, 0), "3, 0\r\n");
+    EXPECT_EQ(WriteGridBody(MapGrid(3, 0), 3, 0), "3, 0\r\n");
 }
 
 TEST(GridTextWrite, AppendsAfterWhatIsThereAndWritesExtremes)
@@ -43,10 +43,10 @@ TEST(GridTextRoundTrip, EveryCellComesBackAcrossSizes)
     // Heights around the reader's and writer's 16-row bands, widths around small ones.
     for (int width : {0, 1, 2, 7, 33, 130}) {
         for (int height : {0, 1, 15, 16, 17, 40}) {
-            MapGrid grid(static_cast<std::size_t>(width), std::vector<MapCell>(static_cast<std::size_t>(height)));
-            for (auto& column : grid)
-                for (MapCell& cell : column)
-                    cell.chip = chip(random) == 300 ? INT_MIN : chip(random);
+            MapGrid grid(width, height);
+            for (int x = 0; x < width; ++x)
+                for (int& cell : grid.WriteColumn(x))
+                    cell = chip(random) == 300 ? INT_MIN : chip(random);
             GridBody body;
             std::wstring error;
             ASSERT_TRUE(ParseGridBody(WriteGridBody(grid, width, height), body, error))

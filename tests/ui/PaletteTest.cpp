@@ -212,8 +212,8 @@ TEST_P(PaletteCloseTest, ClosingResetsTheDocument)
     CDialogParts* parts = OpenChipSet(64, 48);
     ASSERT_NE(parts, nullptr);
     CPlenwickDoc& doc = *ed.doc;
-    doc.m_cells[1][1].chip = 5;
-    doc.m_cells[2][3].selected = 1;
+    doc.m_cells.WriteColumn(1)[1] = 5;
+    doc.m_cells.Mark(2, 3);
     doc.m_hasSelection = 1;
     doc.m_clip.chips = {{1, 2}};
     doc.m_clip.width = 1;
@@ -258,7 +258,7 @@ TEST_F(PaletteTest, ReplacingAndFailingToOpen)
 {
     ASSERT_NE(OpenChipSet(64, 48, "a.bmp"), nullptr);
     QPointer<QWidget> firstTop = ed.doc->m_pParts->GetTopWidget();
-    ed.doc->m_cells[0][0].chip = 3;
+    ed.doc->m_cells.WriteColumn(0)[0] = 3;
     CDialogParts* second = OpenChipSet(128, 32, "b.bmp");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->m_columns, 8);
@@ -267,7 +267,7 @@ TEST_F(PaletteTest, ReplacingAndFailingToOpen)
     EXPECT_TRUE(firstTop.isNull() || !firstTop->isVisible());
     EXPECT_TRUE(responder.messages.empty());
 
-    ed.doc->m_cells[0][0].chip = 3;
+    ed.doc->m_cells.WriteColumn(0)[0] = 3;
     testing_support::WriteFileBytes(dir.Path("broken.bmp"), "BM this is not a bitmap");
     EXPECT_EQ(ed.doc->OpenPartsImage(dir.WPath("broken.bmp")), 0);
     Settle();

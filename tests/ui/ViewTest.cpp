@@ -65,8 +65,8 @@ TEST_F(ViewTest, ChipsFillTheirSquaresAtEveryZoom)
     ed.doc->ResizeMap(6, 4, 1);
     for (int x = 0; x < 6; ++x)
         for (int y = 0; y < 4; ++y)
-            ed.doc->m_cells[x][y].chip = (x * 5 + y * 3) % 12;
-    ed.doc->m_cells[2][2].chip = -1;
+            ed.doc->m_cells.WriteColumn(x)[y] = (x * 5 + y * 3) % 12;
+    ed.doc->m_cells.WriteColumn(2)[2] = -1;
 
     for (int direction : {0, 1}) {
         g_countDirection = direction;
@@ -98,7 +98,7 @@ TEST_F(ViewTest, ChipsFillTheirSquaresAtEveryZoom)
 // (34, 17)-(54, 37), three pixels wide, closed at the corners.
 TEST_F(ViewTest, SelectionFrameOfOneCell)
 {
-    ed.doc->m_cells[2][1].selected = 1;
+    ed.doc->m_cells.Mark(2, 1);
     ed.doc->m_hasSelection = 1;
     const QImage img = Grab(*ed.view);
     for (int x = 25; x < 65; ++x)
@@ -143,8 +143,8 @@ TEST_F(ViewTest, FloatingBlockIsCutAtTheMapEdge)
 TEST_F(ViewTest, FloatingBlockHolesShowTheMap)
 {
     ASSERT_NE(OpenChipSet(64, 48), nullptr);
-    ed.doc->m_cells[3][3].chip = 7;
-    ed.doc->m_cells[4][4].chip = 8;
+    ed.doc->m_cells.WriteColumn(3)[3] = 7;
+    ed.doc->m_cells.WriteColumn(4)[4] = 8;
     ClipBlock& block = ed.doc->m_clip;
     block.chips = {{-1, 5}, {2, -1}};   // [bx][by]
     block.width = block.height = 2;
@@ -247,8 +247,9 @@ TEST_F(ViewTest, ScrollingShiftsThePaint)
     ed.doc->ResizeMap(64, 40, 1);
     for (int x = 0; x < 64; ++x)
         for (int y = 0; y < 40; ++y) {
-            ed.doc->m_cells[x][y].chip = (x * 7 + y) % 12;
-            ed.doc->m_cells[x][y].selected = (x + 2 * y) % 5 == 0;
+            ed.doc->m_cells.WriteColumn(x)[y] = (x * 7 + y) % 12;
+            if ((x + 2 * y) % 5 == 0)
+                ed.doc->m_cells.Mark(x, y);
         }
     SetViewClientSize(400, 300);
     ed.view->UpdateScrollRanges();
@@ -326,8 +327,9 @@ TEST_P(ViewClipTest, PaintOfAnyPartMatchesPaintingEverything)
     std::mt19937 random(7);
     for (int x = 0; x < 90; ++x)
         for (int y = 0; y < 70; ++y) {
-            doc.m_cells[x][y].chip = int(random() % 14) - 1;
-            doc.m_cells[x][y].selected = random() % 3 == 0;
+            doc.m_cells.WriteColumn(x)[y] = int(random() % 14) - 1;
+            if (random() % 3 == 0)
+                doc.m_cells.Mark(x, y);
         }
     doc.m_hasSelection = 1;
     // A block hanging over the top-left corner, with holes; its frames reach in.
@@ -344,8 +346,8 @@ TEST_P(ViewClipTest, PaintOfAnyPartMatchesPaintingEverything)
     // there too): only the frames of the block's column at x = -1 reach those squares.
     block.chips[1][2] = -1;
     block.chips[1][3] = 12;
-    doc.m_cells[0][1].chip = -1;
-    doc.m_cells[0][2].chip = -1;
+    doc.m_cells.WriteColumn(0)[1] = -1;
+    doc.m_cells.WriteColumn(0)[2] = -1;
     block.floating = 1;
     doc.m_tool = ID_TOOL_PEN_RECT;
     doc.m_leftDown = 1;
@@ -386,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ViewClipTest,
 TEST_F(ViewTest, PrintsThroughTheSamePaint)
 {
     ASSERT_NE(OpenChipSet(64, 48), nullptr);
-    ed.doc->m_cells[1][1].chip = 3;
+    ed.doc->m_cells.WriteColumn(1)[1] = 3;
     const QString pdf = dir.Path("map.pdf");
     responder.printPaths.push_back(CString(pdf.toStdWString()));
     ed.frame->ExecuteCommand(ID_FILE_PRINT);
