@@ -130,12 +130,14 @@ BOOL CStatusBar::Create(CFrameWnd* frame)
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
 {
     auto* bar = static_cast<QStatusBar*>(m_widget);
+    m_ids.assign(ids, ids + count);
     for (int i = 0; i < count; ++i) {
         if (ids[i] == ID_SEPARATOR)
             continue;
+        const bool lockKey = ids[i] >= ID_INDICATOR_CAPS && ids[i] <= ID_INDICATOR_SCRL;
         auto* pane = new QLabel(bar);
         pane->setObjectName(QString("indicator%1").arg(ids[i]));
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance("SCRL") + 8);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(lockKey ? "SCRL" : "0000, 0000: 0000") + 8);
         pane->setAlignment(Qt::AlignCenter);
         pane->setProperty("plenwickIndicator", ids[i]);
         bar->addPermanentWidget(pane);
@@ -144,3 +146,37 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
     return TRUE;
 }
 
+
+int CStatusBar::CommandToIndex(UINT id) const
+{
+    for (std::size_t i = 0; i < m_ids.size(); ++i)
+        if (m_ids[i] == id)
+            return int(i);
+    return -1;
+}
+
+QLabel* CStatusBar::Pane(int index) const
+{
+    if (!m_widget || index < 0 || std::size_t(index) >= m_ids.size())
+        return nullptr;
+    if (m_ids[std::size_t(index)] == ID_SEPARATOR)
+        return m_widget->findChild<QLabel*>("idleMessage");
+    return m_widget->findChild<QLabel*>(QString("indicator%1").arg(m_ids[std::size_t(index)]));
+}
+
+BOOL CStatusBar::SetPaneText(int index, const wchar_t* text)
+{
+    QLabel* pane = Pane(index);
+    if (!pane)
+        return FALSE;
+    const QString value = QString::fromWCharArray(text ? text : L"");
+    if (pane->text() != value)
+        pane->setText(value);
+    return TRUE;
+}
+
+CString CStatusBar::GetPaneText(int index) const
+{
+    const QLabel* pane = Pane(index);
+    return pane ? CString(pane->text().toStdWString()) : CString();
+}

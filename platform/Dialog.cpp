@@ -193,8 +193,10 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     const DialogResource* res = FindDialog(templateId);
     if (!res)
         return FALSE;
+    // An owned modeless window is a tool window: it stays above its owner, goes with it
+    // when that is minimised, and the owner's shortcuts keep working while it is active.
     QWidget* owner = parent ? parent->GetTopWidget() : nullptr;
-    auto* top = new QWidget(owner, Qt::Window);
+    auto* top = new QWidget(owner, owner ? Qt::Tool : Qt::Window);
     top->setAttribute(Qt::WA_QuitOnClose, false);  // the main window alone ends the program
     top->setWindowTitle(ToQString(res->caption));
     auto* layout = new QVBoxLayout(top);

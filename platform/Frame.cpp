@@ -167,6 +167,11 @@ QAction* CFrameWnd::ActionFor(UINT id) const
     return it == m_impl->actions.end() ? nullptr : it->second;
 }
 
+CStatusBar* CFrameWnd::GetMessageBar() const
+{
+    return m_impl->statusBar;
+}
+
 CDocument* CFrameWnd::GetActiveDocument() const
 {
     return m_pActiveView ? m_pActiveView->GetDocument() : nullptr;

@@ -12,6 +12,7 @@
 class QMainWindow;
 class QToolBar;
 class QStatusBar;
+class QLabel;
 class CFrameWnd;
 class CMenuBinding;
 
@@ -58,10 +59,19 @@ public:
 class CStatusBar : public CControlBar {
 public:
     BOOL Create(CFrameWnd* frame);
-    // ID_SEPARATOR is the message pane; lock-key indicators follow.
+    // ID_SEPARATOR is the message pane; lock-key indicators and panes the program fills
+    // with SetPaneText follow.
     BOOL SetIndicators(const UINT* ids, int count);
     // Re-reads the lock keys where the windowing system reports them.
     void UpdateIndicators();
+    // -1 when no pane has the id.
+    int CommandToIndex(UINT id) const;
+    BOOL SetPaneText(int index, const wchar_t* text);
+    CString GetPaneText(int index) const;
+
+private:
+    QLabel* Pane(int index) const;
+    std::vector<UINT> m_ids;
 };
 
 class CFrameWnd : public CWnd {
@@ -98,6 +108,8 @@ public:
     void UpdateRecentFileMenu();
 
     QMainWindow* GetMainWindow() const { return m_window; }
+    // The status bar, or null before it is created.
+    CStatusBar* GetMessageBar() const;
     // The action of a command (menus, buttons and keys share it); null when none.
     class QAction* ActionFor(UINT id) const;
 
