@@ -25,16 +25,24 @@ SCROLLINFO RangeFor(CWnd& window, int bar, int total, int chip, int client)
 
 void UpdateScrollRanges(CWnd& window, int totalW, int totalH, int chipW, int chipH)
 {
-    CRect client;
-    window.GetClientRect(&client);
-    SCROLLINFO horz = RangeFor(window, SB_HORZ, totalW, chipW, client.right);
-    SCROLLINFO vert = RangeFor(window, SB_VERT, totalH, chipH, client.bottom);
-    // Horizontal again last: showing or hiding the vertical bar can change what the
-    // horizontal write left behind.
-    SCROLLINFO again = horz;
-    window.SetScrollInfo(SB_HORZ, &horz, TRUE);
-    window.SetScrollInfo(SB_VERT, &vert, TRUE);
-    window.SetScrollInfo(SB_HORZ, &again, TRUE);
+    // A bar that shows or hides changes the client area the ranges were computed for;
+    // they are computed again for the new one (at most once per bar).
+    for (int pass = 0; pass < 3; ++pass) {
+        CRect client;
+        window.GetClientRect(&client);
+        SCROLLINFO horz = RangeFor(window, SB_HORZ, totalW, chipW, client.right);
+        SCROLLINFO vert = RangeFor(window, SB_VERT, totalH, chipH, client.bottom);
+        // Horizontal again last: showing or hiding the vertical bar can change what the
+        // horizontal write left behind.
+        SCROLLINFO again = horz;
+        window.SetScrollInfo(SB_HORZ, &horz, TRUE);
+        window.SetScrollInfo(SB_VERT, &vert, TRUE);
+        window.SetScrollInfo(SB_HORZ, &again, TRUE);
+        CRect after;
+        window.GetClientRect(&after);
+        if (after == client)
+            return;
+    }
 }
 
 void ScrollBar(CWnd& window, int bar, UINT code, UINT pos)
