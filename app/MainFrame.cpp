@@ -8,7 +8,7 @@ int CMainFrame::OnCreate()
 {
     if (CFrameWnd::OnCreate() != 0)
         return -1;
-    if (!m_wndToolBar.Create(this, IDR_MAINFRAME, L"mainToolBar"))
+    if (!m_wndToolBar.Create(this, IDR_MAINFRAME, L"mainToolBar", TBSTYLE_FLAT))
         return -1;
     m_wndToolBar.SetHeight(24);
     if (!m_wndToolsBar.Create(this, IDR_TOOLS, L"toolsToolBar"))

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "platform/FrameImpl.h"
 #include "platform/ResourceWidgets.h"
@@ -71,7 +72,7 @@ void CStatusBar::UpdateIndicators()
 
 bool CControlBar::IsVisible() const { return m_widget && !m_widget->isHidden(); }
 
-BOOL CToolBar::Create(CFrameWnd* frame, UINT id, const wchar_t* objectName)
+BOOL CToolBar::Create(CFrameWnd* frame, UINT id, const wchar_t* objectName, UINT style)
 {
     const ToolbarResource* resource = FindToolbar(id);
     if (!resource || !frame->m_window)
@@ -90,8 +91,11 @@ BOOL CToolBar::Create(CFrameWnd* frame, UINT id, const wchar_t* objectName)
         }
         QAction* action = frame->MakeAction(command);
         bar->addAction(action);
-        if (QWidget* button = bar->widgetForAction(action))
+        if (QWidget* button = bar->widgetForAction(action)) {
             button->installEventFilter(frame->m_impl->tipFilter);
+            if (auto* tool = qobject_cast<QToolButton*>(button))
+                tool->setAutoRaise((style & TBSTYLE_FLAT) != 0);
+        }
     }
     m_widget = bar;
     if (!frame->m_impl->mainToolbar)
@@ -179,4 +183,10 @@ CString CStatusBar::GetPaneText(int index) const
 {
     const QLabel* pane = Pane(index);
     return pane ? CString(pane->text().toStdWString()) : CString();
+}
+
+void CStatusBar::ShowIdleMessage(bool show)
+{
+    if (QLabel* idle = m_widget ? m_widget->findChild<QLabel*>("idleMessage") : nullptr)
+        idle->setText(show ? platform::ToQString(LoadString(AFX_IDS_IDLEMESSAGE)) : QString());
 }

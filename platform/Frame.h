@@ -46,11 +46,14 @@ protected:
     QWidget* m_widget = nullptr;
 };
 
+constexpr UINT TBSTYLE_FLAT = 0x0800;
+
 class CToolBar : public CControlBar {
 public:
     // Builds the bar of toolbar resource `id` in the frame, with its tooltips and
-    // prompts from the string table and its pictures from the icon resources.
-    BOOL Create(CFrameWnd* frame, UINT id, const wchar_t* objectName);
+    // prompts from the string table and its pictures from the icon resources. Buttons
+    // are raised unless the style says TBSTYLE_FLAT.
+    BOOL Create(CFrameWnd* frame, UINT id, const wchar_t* objectName, UINT style = 0);
     void SetHeight(int height);
     // Every command of the bar can be chosen with the mouse through this widget.
     QWidget* ButtonFor(UINT id) const;
@@ -68,6 +71,8 @@ public:
     int CommandToIndex(UINT id) const;
     BOOL SetPaneText(int index, const wchar_t* text);
     CString GetPaneText(int index) const;
+    // The idle text, or an empty message pane while an item without a prompt is chosen.
+    void ShowIdleMessage(bool show);
 
 private:
     QLabel* Pane(int index) const;
