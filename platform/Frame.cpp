@@ -131,8 +131,9 @@ BOOL CFrameWnd::LoadFrame(UINT id)
             QList<QMenu*> menus = target->findChildren<QMenu*>();
             menus.append(target);
             for (QMenu* each : menus)
-                QObject::connect(each, &QMenu::hovered, m_window, [this](QAction* item) {
-                    if (m_impl->statusBar)
+                // A menu also hears of its items hovered on a toolbar: only an open one counts.
+                QObject::connect(each, &QMenu::hovered, m_window, [this, each](QAction* item) {
+                    if (m_impl->statusBar && each->isVisible())
                         m_impl->statusBar->ShowIdleMessage(!item->statusTip().isEmpty());
                 });
             QObject::connect(target, &QMenu::aboutToHide, m_window, [this] {

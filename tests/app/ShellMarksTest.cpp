@@ -2,6 +2,7 @@
 // prompt, raised and flat toolbars, and the tool buttons' tooltips.
 #include <gtest/gtest.h>
 
+#include <QEnterEvent>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -110,6 +111,15 @@ TEST_F(ShellMarks, ItemWithoutPromptShowsAnEmptyMessagePane)
     edit->hide();
     EXPECT_EQ(Idle()->text(), QString("レディ"));
     EXPECT_TRUE(Idle()->isVisible());
+
+    // A tool button without a prompt leaves the idle text alone.
+    QWidget* pen = frame->m_wndToolsBar.ButtonFor(ID_TOOL_PEN);
+    QTest::mouseMove(pen, pen->rect().center());
+    const QPointF at = pen->rect().center();
+    QEnterEvent enter(at, at, pen->mapToGlobal(at));
+    QApplication::sendEvent(pen, &enter);
+    QTest::mouseMove(window, QPoint(400, 300));
+    EXPECT_EQ(Idle()->text(), QString("レディ"));
 }
 
 // The tools toolbar has raised buttons and the main toolbar flat ones; each tool button
