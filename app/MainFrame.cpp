@@ -1,19 +1,22 @@
 #include "app/MainFrame.h"
 
+#include <iterator>
+
 #include "res/Ids.h"
 
 int CMainFrame::OnCreate()
 {
     if (CFrameWnd::OnCreate() != 0)
         return -1;
-    if (!m_wndToolBar.Create(this, IDR_MAINFRAME, L"mainToolBar"))
+    if (!m_wndToolBar.Create(this, IDR_MAINFRAME, L"mainToolBar", TBSTYLE_FLAT))
         return -1;
     m_wndToolBar.SetHeight(24);
     if (!m_wndToolsBar.Create(this, IDR_TOOLS, L"toolsToolBar"))
         return -1;
     m_wndToolsBar.SetHeight(24);
-    static constexpr UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
-    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4))
+    static constexpr UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CELL, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
+                                          ID_INDICATOR_SCRL};
+    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, int(std::size(indicators))))
         return -1;
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);

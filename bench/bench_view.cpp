@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "app/PlenwickApp.h"
@@ -124,7 +125,7 @@ void BM_ViewFullRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_ViewFullRepaint)
     ->ArgNames({"map", "zoom"})
-    ->ArgsProduct({{64, 1024, 4096}, {100, 50}})
+    ->ArgsProduct({{64, 1024, 4096}, {100, 50, 200}})
     ->Unit(benchmark::kMicrosecond);
 
 // The whole window as an editing step repaints it, scroll bars included.
@@ -165,6 +166,64 @@ void BM_PenDragStep(benchmark::State& state)
     ed.doc->m_tool = ID_TOOL_SELECT;
 }
 BENCHMARK(BM_PenDragStep)->Unit(benchmark::kMicrosecond);
+
+// A wheel turned over the view's centre; Ctrl makes it a zoom step.
+void Turn(int angle, Qt::KeyboardModifiers mods)
+{
+    QWidget* client = g_editor->view->GetClientWidget();
+    const QPointF at(kClientW / 2, kClientH / 2);
+    QWheelEvent event(at, client->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(client, &event);
+}
+
+// The middle of a 4096 x 4096 map at 200 %, far from every end.
+void CentreOfTheBigMap()
+{
+    PrepareMap(4096, 2.0);
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        SCROLLINFO si{};
+        si.fMask = SIF_POS;
+        si.nPos = 4096 * 33 / 2;
+        g_editor->view->SetScrollInfo(bar, &si, TRUE);
+    }
+}
+
+// One wheel notch on the big map at 200 %, repaint included: three rows down, then up.
+void BM_WheelNotch(benchmark::State& state)
+{
+    CentreOfTheBigMap();
+    CRect client;
+    g_editor->view->GetClientRect(&client);
+    int angle = -120;
+    for (auto _ : state) {
+        Turn(angle, Qt::NoModifier);
+        g_editor->view->RedrawWindow(&client, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        angle = -angle;
+    }
+    if (g_editor->view->GetScrollPos(SB_VERT) != 4096 * 33 / 2 && g_editor->view->GetScrollPos(SB_VERT) != 4096 * 33 / 2 + 99)
+        state.SkipWithError("the wheel did not scroll by three rows");
+}
+BENCHMARK(BM_WheelNotch)->Unit(benchmark::kMicrosecond);
+
+// One Ctrl+wheel zoom step between 200 % and 150 %: new ranges, the pointer's cell held,
+// and the repaint.
+void BM_CtrlWheelZoomStep(benchmark::State& state)
+{
+    CentreOfTheBigMap();
+    int angle = -120;
+    for (auto _ : state) {
+        Turn(angle, Qt::ControlModifier);
+        CRect client;
+        g_editor->view->GetClientRect(&client);
+        g_editor->view->RedrawWindow(&client, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        angle = -angle;
+    }
+    if (g_editor->doc->m_zoom != 2.0 && g_editor->doc->m_zoom != 1.5)
+        state.SkipWithError("Ctrl+wheel did not step the zoom");
+    g_editor->doc->m_zoom = 1.0;
+}
+BENCHMARK(BM_CtrlWheelZoomStep)->Unit(benchmark::kMicrosecond);
 
 // The palette paints its whole grid; a 1024 × 1024 pixel chip set (64 × 64 chips).
 void BM_PaletteRepaint(benchmark::State& state)
@@ -246,6 +305,18 @@ int main(int argc, char** argv)
     ratio(4096, 1024, 100);
     ratio(4096, 1024, 50);
     ratio(4096, 64, 50);
+    // Getting around the big map: a notch and a zoom step, each with its repaint.
+    auto limit = [&](const char* name, const char* what, double ms) {
+        const auto it = reporter.times.find(name);
+        if (it == reporter.times.end())
+            return;
+        const bool over = it->second > ms * 1000;
+        std::printf("%s on 4096 x 4096 at 200 %% in 1280 x 800: %.2f ms (limit %.0f ms)%s\n", what,
+                    it->second / 1000, ms, over ? "  OVER THE LIMIT" : "");
+        failures += over;
+    };
+    limit("BM_WheelNotch", "one wheel notch", 2);
+    limit("BM_CtrlWheelZoomStep", "one Ctrl+wheel zoom step", 3);
     if (editor.doc->m_pParts)
         editor.doc->m_pParts->DestroyWindow();
     Settle();

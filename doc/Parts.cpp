@@ -15,6 +15,11 @@ int CPlenwickDoc::OpenPartsImage(const wchar_t* path)
         ShowError(TR("Plenwick", "BMPファイルが見つかりません"));
         return 0;
     }
+    CString notRegular;
+    if (!CheckRegularFile(path, notRegular)) {
+        ShowError(notRegular);   // the open palette and the map stay
+        return 0;
+    }
     // The new palette loads first: a file that is no readable bitmap is refused while the
     // open palette (and with it the map) is still there.
     auto parts = std::make_unique<CDialogParts>(path);

@@ -1,5 +1,8 @@
 #include "doc/Settings.h"
 
+#include <algorithm>
+#include <climits>
+
 int g_chipWidth = 16;
 int g_chipHeight = 16;
 int g_gridLineWidth = 1;
@@ -23,9 +26,11 @@ void ResetDrawingSettings()
 
 int ChipNumber(int column, int row, int columns, int rows)
 {
-    if (g_countDirection == 0)
-        return column * rows + row;
-    return row * columns + column;
+    // A position picked from a number near the 32-bit limits, read on a grid cut by
+    // another chip size, lies far outside it: its number is held within 32 bits, as the
+    // readers hold the numbers they read.
+    const long long number = g_countDirection == 0 ? 1LL * column * rows + row : 1LL * row * columns + column;
+    return int(std::clamp<long long>(number, INT_MIN, INT_MAX));
 }
 
 CPoint PalettePosFromChip(int chip, int columns, int rows)

@@ -15,6 +15,7 @@ extern COLORREF g_primaryColor;
 // Puts every setting back to its start value (each run starts from these).
 void ResetDrawingSettings();
 
+// Worked out in 64 bits and held within the 32-bit range.
 int ChipNumber(int column, int row, int columns, int rows);
 CPoint PalettePosFromChip(int chip, int columns, int rows);
 // The same for a given count direction instead of the current one.

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "platform/FrameImpl.h"
 #include "platform/ResourceWidgets.h"
@@ -71,7 +72,7 @@ void CStatusBar::UpdateIndicators()
 
 bool CControlBar::IsVisible() const { return m_widget && !m_widget->isHidden(); }
 
-BOOL CToolBar::Create(CFrameWnd* frame, UINT id, const wchar_t* objectName)
+BOOL CToolBar::Create(CFrameWnd* frame, UINT id, const wchar_t* objectName, UINT style)
 {
     const ToolbarResource* resource = FindToolbar(id);
     if (!resource || !frame->m_window)
@@ -90,8 +91,11 @@ BOOL CToolBar::Create(CFrameWnd* frame, UINT id, const wchar_t* objectName)
         }
         QAction* action = frame->MakeAction(command);
         bar->addAction(action);
-        if (QWidget* button = bar->widgetForAction(action))
+        if (QWidget* button = bar->widgetForAction(action)) {
             button->installEventFilter(frame->m_impl->tipFilter);
+            if (auto* tool = qobject_cast<QToolButton*>(button))
+                tool->setAutoRaise((style & TBSTYLE_FLAT) != 0);
+        }
     }
     m_widget = bar;
     if (!frame->m_impl->mainToolbar)
@@ -130,12 +134,14 @@ BOOL CStatusBar::Create(CFrameWnd* frame)
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
 {
     auto* bar = static_cast<QStatusBar*>(m_widget);
+    m_ids.assign(ids, ids + count);
     for (int i = 0; i < count; ++i) {
         if (ids[i] == ID_SEPARATOR)
             continue;
+        const bool lockKey = ids[i] >= ID_INDICATOR_CAPS && ids[i] <= ID_INDICATOR_SCRL;
         auto* pane = new QLabel(bar);
         pane->setObjectName(QString("indicator%1").arg(ids[i]));
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance("SCRL") + 8);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(lockKey ? "SCRL" : "0000, 0000: 0000") + 8);
         pane->setAlignment(Qt::AlignCenter);
         pane->setProperty("plenwickIndicator", ids[i]);
         bar->addPermanentWidget(pane);
@@ -144,3 +150,43 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
     return TRUE;
 }
 
+
+int CStatusBar::CommandToIndex(UINT id) const
+{
+    for (std::size_t i = 0; i < m_ids.size(); ++i)
+        if (m_ids[i] == id)
+            return int(i);
+    return -1;
+}
+
+QLabel* CStatusBar::Pane(int index) const
+{
+    if (!m_widget || index < 0 || std::size_t(index) >= m_ids.size())
+        return nullptr;
+    if (m_ids[std::size_t(index)] == ID_SEPARATOR)
+        return m_widget->findChild<QLabel*>("idleMessage");
+    return m_widget->findChild<QLabel*>(QString("indicator%1").arg(m_ids[std::size_t(index)]));
+}
+
+BOOL CStatusBar::SetPaneText(int index, const wchar_t* text)
+{
+    QLabel* pane = Pane(index);
+    if (!pane)
+        return FALSE;
+    const QString value = QString::fromWCharArray(text ? text : L"");
+    if (pane->text() != value)
+        pane->setText(value);
+    return TRUE;
+}
+
+CString CStatusBar::GetPaneText(int index) const
+{
+    const QLabel* pane = Pane(index);
+    return pane ? CString(pane->text().toStdWString()) : CString();
+}
+
+void CStatusBar::ShowIdleMessage(bool show)
+{
+    if (QLabel* idle = m_widget ? m_widget->findChild<QLabel*>("idleMessage") : nullptr)
+        idle->setText(show ? platform::ToQString(LoadString(AFX_IDS_IDLEMESSAGE)) : QString());
+}

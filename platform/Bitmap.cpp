@@ -9,6 +9,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/Dc.h"
+#include "platform/Shell.h"
 
 namespace {
 
@@ -158,7 +159,8 @@ HBITMAP LoadBitmapFromMemory(const void* data, std::size_t size)
 
 HANDLE LoadImageW(HINSTANCE, const wchar_t* path, UINT type, int, int, UINT flags)
 {
-    if (!path || type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE))
+    CString notRegular;
+    if (!path || type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE) || !CheckRegularFile(path, notRegular))
         return nullptr;
     QFile file(QString::fromWCharArray(path));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)

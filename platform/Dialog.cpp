@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
@@ -52,6 +53,17 @@ struct DialogUnits {
     int Y(int units) const { return (units * baseY + 4) / 8; }
     int baseX, baseY;
 };
+
+// The face a template names, at its size; a face the machine lacks gives way to the
+// Japanese UI font the set-up installs.
+QFont TemplateFont(const DialogResource& res)
+{
+    const QString family = ToQString(res.fontName);
+    QFont font(QFontDatabase::hasFamily(family) ? family : QStringLiteral("IPAPGothic"));
+    if (res.fontPoints > 0)
+        font.setPointSize(res.fontPoints);
+    return font;
+}
 
 // The modal dialog hands Esc and the close box to the owner's OnCancel.
 class ModalDialog : public QDialog {
@@ -151,6 +163,7 @@ INT_PTR CDialog::DoModal()
     QWidget* parent = m_parent ? m_parent->GetTopWidget() : QApplication::activeWindow();
     ModalDialog dialog(this, parent);
     dialog.setWindowTitle(ToQString(res->caption));
+    dialog.setFont(TemplateFont(*res));
     const DialogUnits du(dialog.font());
     m_impl->Build(&dialog, *res, du, [this](UINT id) {
         if (id == IDOK)
@@ -193,10 +206,13 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     const DialogResource* res = FindDialog(templateId);
     if (!res)
         return FALSE;
+    // An owned modeless window is a tool window: it stays above its owner, goes with it
+    // when that is minimised, and the owner's shortcuts keep working while it is active.
     QWidget* owner = parent ? parent->GetTopWidget() : nullptr;
-    auto* top = new QWidget(owner, Qt::Window);
+    auto* top = new QWidget(owner, owner ? Qt::Tool : Qt::Window);
     top->setAttribute(Qt::WA_QuitOnClose, false);  // the main window alone ends the program
     top->setWindowTitle(ToQString(res->caption));
+    top->setFont(TemplateFont(*res));
     auto* layout = new QVBoxLayout(top);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

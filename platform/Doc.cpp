@@ -43,11 +43,11 @@ BOOL CDocument::OnOpenDocument(const wchar_t*) { return FALSE; }
 
 BOOL CDocument::OnSaveDocument(const wchar_t*) { return FALSE; }
 
-void CDocument::UpdateAllViews(CView* sender, LPARAM, CObject*)
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
 {
     for (CView* view : m_views)
         if (view != sender)
-            view->Invalidate(TRUE);
+            view->OnUpdate(sender, hint, hintObject);
 }
 
 void CDocument::SetTitle(const wchar_t* title)
@@ -91,6 +91,11 @@ void CView::CreateView(CFrameWnd* frame, CDocument* document)
     bool scrollBars = false;
     PreCreateWindow(scrollBars);
     CreateClient(frame ? frame->GetMainWindow() : nullptr);
+}
+
+void CView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    Invalidate(TRUE);
 }
 
 void CView::OnPaint()

@@ -23,7 +23,7 @@ public:
     virtual BOOL OnOpenDocument(const wchar_t* path);
     virtual BOOL OnSaveDocument(const wchar_t* path);
 
-    // Invalidates every view but the sender; they repaint when the event loop runs.
+    // Tells every view but the sender (OnUpdate); they repaint when the event loop runs.
     void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
 
     void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified != 0; }
@@ -65,6 +65,9 @@ public:
 
     // For the framework: builds the view's widget inside the frame.
     void CreateView(CFrameWnd* frame, CDocument* document);
+
+    // The document changed: by default the whole view is invalidated.
+    virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
 
 protected:
     // The framework's print dialog; a view may ask for other settings first.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
@@ -43,6 +44,10 @@ public:
     void SetRadio(BOOL on) override
     {
         CCmdUI::SetRadio(on);
+        // Menus draw a radio mark only for an action of an exclusive group. Each radio
+        // item gets a group of its own: which item is on is the handlers' business.
+        if (!m_action->actionGroup())
+            (new QActionGroup(m_action))->addAction(m_action);
         m_action->setCheckable(true);
         m_action->setChecked(on != 0);
     }
@@ -122,6 +127,19 @@ BOOL CFrameWnd::LoadFrame(UINT id)
             platform::FillMenu(target, top.children, command);
             // A submenu opens from its menu, so refreshing there covers it too.
             QObject::connect(target, &QMenu::aboutToShow, [this] { UpdateCommandUI(); });
+            // An item without a prompt shows an empty message pane, not the idle text.
+            QList<QMenu*> menus = target->findChildren<QMenu*>();
+            menus.append(target);
+            for (QMenu* each : menus)
+                // A menu also hears of its items hovered on a toolbar: only an open one counts.
+                QObject::connect(each, &QMenu::hovered, m_window, [this, each](QAction* item) {
+                    if (m_impl->statusBar && each->isVisible())
+                        m_impl->statusBar->ShowIdleMessage(!item->statusTip().isEmpty());
+                });
+            QObject::connect(target, &QMenu::aboutToHide, m_window, [this] {
+                if (m_impl->statusBar)
+                    m_impl->statusBar->ShowIdleMessage(true);
+            });
         }
     }
     if (const std::vector<Accelerator>* keys = FindAccelerators(id)) {
@@ -165,6 +183,11 @@ QAction* CFrameWnd::ActionFor(UINT id) const
 {
     auto it = m_impl->actions.find(id);
     return it == m_impl->actions.end() ? nullptr : it->second;
+}
+
+CStatusBar* CFrameWnd::GetMessageBar() const
+{
+    return m_impl->statusBar;
 }
 
 CDocument* CFrameWnd::GetActiveDocument() const

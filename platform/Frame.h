@@ -12,6 +12,7 @@
 class QMainWindow;
 class QToolBar;
 class QStatusBar;
+class QLabel;
 class CFrameWnd;
 class CMenuBinding;
 
@@ -45,11 +46,14 @@ protected:
     QWidget* m_widget = nullptr;
 };
 
+constexpr UINT TBSTYLE_FLAT = 0x0800;
+
 class CToolBar : public CControlBar {
 public:
     // Builds the bar of toolbar resource `id` in the frame, with its tooltips and
-    // prompts from the string table and its pictures from the icon resources.
-    BOOL Create(CFrameWnd* frame, UINT id, const wchar_t* objectName);
+    // prompts from the string table and its pictures from the icon resources. Buttons
+    // are raised unless the style says TBSTYLE_FLAT.
+    BOOL Create(CFrameWnd* frame, UINT id, const wchar_t* objectName, UINT style = 0);
     void SetHeight(int height);
     // Every command of the bar can be chosen with the mouse through this widget.
     QWidget* ButtonFor(UINT id) const;
@@ -58,10 +62,21 @@ public:
 class CStatusBar : public CControlBar {
 public:
     BOOL Create(CFrameWnd* frame);
-    // ID_SEPARATOR is the message pane; lock-key indicators follow.
+    // ID_SEPARATOR is the message pane; lock-key indicators and panes the program fills
+    // with SetPaneText follow.
     BOOL SetIndicators(const UINT* ids, int count);
     // Re-reads the lock keys where the windowing system reports them.
     void UpdateIndicators();
+    // -1 when no pane has the id.
+    int CommandToIndex(UINT id) const;
+    BOOL SetPaneText(int index, const wchar_t* text);
+    CString GetPaneText(int index) const;
+    // The idle text, or an empty message pane while an item without a prompt is chosen.
+    void ShowIdleMessage(bool show);
+
+private:
+    QLabel* Pane(int index) const;
+    std::vector<UINT> m_ids;
 };
 
 class CFrameWnd : public CWnd {
@@ -98,6 +113,8 @@ public:
     void UpdateRecentFileMenu();
 
     QMainWindow* GetMainWindow() const { return m_window; }
+    // The status bar, or null before it is created.
+    CStatusBar* GetMessageBar() const;
     // The action of a command (menus, buttons and keys share it); null when none.
     class QAction* ActionFor(UINT id) const;
 

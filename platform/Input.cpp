@@ -10,6 +10,7 @@ short GetAsyncKeyState(int key)
     switch (key) {
     case VK_LBUTTON: down = QGuiApplication::mouseButtons() & Qt::LeftButton; break;
     case VK_RBUTTON: down = QGuiApplication::mouseButtons() & Qt::RightButton; break;
+    case VK_MBUTTON: down = QGuiApplication::mouseButtons() & Qt::MiddleButton; break;
     case VK_CONTROL: down = QGuiApplication::keyboardModifiers() & Qt::ControlModifier; break;
     default: break;
     }

@@ -59,11 +59,21 @@ CString AnsiToWide(std::string_view bytes)
     return CString(QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size())).toStdWString());
 }
 
+bool CheckRegularFile(const wchar_t* path, CString& error)
+{
+    if (path && *path && QFileInfo(ToQ(path)).isFile())
+        return true;
+    error = Message(TR("Plenwick", "ファイルを開けません"), path);
+    return false;
+}
+
 bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error)
 {
     contents.clear();
+    if (!CheckRegularFile(path, error))
+        return false;
     QFile file(ToQ(path));
-    if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         error = Message(TR("Plenwick", "ファイルを開けません"), path);
         return false;
     }

@@ -14,6 +14,9 @@ int lstrcmpW(const wchar_t* a, const wchar_t* b);
 std::string WideToAnsi(const wchar_t* text);
 CString AnsiToWide(std::string_view bytes);
 
+// Opening a FIFO or a device could wait for ever: anything that is not a regular file
+// (or a link to one) is refused before it is opened, with a message naming the path.
+bool CheckRegularFile(const wchar_t* path, CString& error);
 // Reads a whole file; on failure returns false with a message for the user.
 bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error);
 // Writes a temporary file beside the target and renames it over the target once it is

@@ -33,6 +33,17 @@ constexpr UINT RDW_INVALIDATE = 0x1, RDW_ERASE = 0x4, RDW_UPDATENOW = 0x100;
 constexpr UINT SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_SHOWWINDOW = 0x40;
 constexpr int SW_HIDE = 0, SW_SHOW = 5;
 constexpr UINT SIZE_RESTORED = 0;
+constexpr UINT MK_SHIFT = 0x4, MK_CONTROL = 0x8;
+constexpr int WHEEL_DELTA = 120;
+
+// One turn of a wheel or stroke on a touchpad. Positive values scroll towards the start
+// (up, left). Angles are in 120ths of a notch; pixels are the exact distances a touchpad
+// gives, 0 when the device gives none. The layer does not swap axes for Shift.
+struct WheelInput {
+    int angleX = 0, angleY = 0;
+    int pixelX = 0, pixelY = 0;
+    UINT flags = 0;   // MK_CONTROL, MK_SHIFT
+};
 
 // A scroll-bar control. The editor's windows only use their own bars, for which
 // scroll handlers receive a null control.
@@ -90,6 +101,13 @@ protected:
     virtual void OnRButtonDown(UINT, CPoint) {}
     virtual void OnRButtonUp(UINT, CPoint) {}
     virtual void OnMouseMove(UINT, CPoint) {}
+    // While the middle button is held, moves and its release arrive from anywhere.
+    virtual void OnMButtonDown(UINT, CPoint) {}
+    virtual void OnMButtonUp(UINT, CPoint) {}
+    // A wheel over the client area or a bar (over the horizontal bar a turn is sideways).
+    virtual void OnMouseWheel(const WheelInput&, CPoint) {}
+    // The pointer has left the client area.
+    virtual void OnMouseLeave() {}
     virtual void OnHScroll(UINT, UINT, CScrollBar*) {}
     virtual void OnVScroll(UINT, UINT, CScrollBar*) {}
     virtual void OnSize(UINT, int, int) {}

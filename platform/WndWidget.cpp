@@ -15,9 +15,6 @@ namespace platform {
 
 namespace {
 
-// One wheel notch scrolls this many line steps.
-constexpr int kWheelLines = 8;
-constexpr int kNotch = 120;
 // OnSize calls caused by scroll bars appearing or hiding may nest this deep.
 constexpr int kMaxSizeNesting = 4;
 
@@ -194,9 +191,14 @@ void WndWidget::mouseReleaseEvent(QMouseEvent* event) { ButtonEvent(event, false
 void WndWidget::ButtonEvent(QMouseEvent* event, bool down)
 {
     const QPoint p = event->position().toPoint();
+    const CPoint point(p.x(), p.y());
+    // A middle drag pans; its release ends the pan wherever it happens.
+    if (m_owner && event->button() == Qt::MiddleButton && (!down || ClientRect().contains(p))) {
+        down ? m_owner->OnMButtonDown(0, point) : m_owner->OnMButtonUp(0, point);
+        return;
+    }
     if (!m_owner || !ClientRect().contains(p))
         return;
-    const CPoint point(p.x(), p.y());
     if (event->button() == Qt::LeftButton)
         down ? m_owner->OnLButtonDown(0, point) : m_owner->OnLButtonUp(0, point);
     else if (event->button() == Qt::RightButton)
@@ -206,35 +208,39 @@ void WndWidget::ButtonEvent(QMouseEvent* event, bool down)
 void WndWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    if (!m_owner || !ClientRect().contains(p))
+    if (!m_owner || (!ClientRect().contains(p) && !(event->buttons() & Qt::MiddleButton)))
         return;
     m_owner->OnMouseMove(0, CPoint(p.x(), p.y()));
 }
 
-void WndWidget::WheelLines(int bar, int& accumulated, int delta)
+void WndWidget::leaveEvent(QEvent*)
 {
-    accumulated += delta;
-    QPointer<WndWidget> self(this);
-    while (self && m_owner && std::abs(accumulated) >= kNotch) {
-        const bool back = accumulated > 0;  // away from the user: up or left
-        accumulated += back ? -kNotch : kNotch;
-        for (int i = 0; i < kWheelLines && self && m_owner; ++i)
-            SendScroll(bar, back ? SB_LINEUP : SB_LINEDOWN, 0);
-        if (self && m_owner)
-            SendScroll(bar, SB_ENDSCROLL, 0);
-    }
+    if (m_owner)
+        m_owner->OnMouseLeave();
+}
+
+// The window decides what a turn does; over the horizontal bar a turn goes sideways.
+void WndWidget::Wheel(QWheelEvent* event, bool sideways)
+{
+    if (!m_owner)
+        return;
+    WheelInput wheel;
+    const QPoint angle = event->angleDelta(), pixels = event->pixelDelta();
+    wheel.angleX = sideways ? angle.x() + angle.y() : angle.x();
+    wheel.angleY = sideways ? 0 : angle.y();
+    wheel.pixelX = sideways ? pixels.x() + pixels.y() : pixels.x();
+    wheel.pixelY = sideways ? 0 : pixels.y();
+    if (event->modifiers() & Qt::ControlModifier)
+        wheel.flags |= MK_CONTROL;
+    if (event->modifiers() & Qt::ShiftModifier)
+        wheel.flags |= MK_SHIFT;
+    const QPoint p = mapFromGlobal(event->globalPosition().toPoint());
+    m_owner->OnMouseWheel(wheel, CPoint(p.x(), p.y()));
 }
 
 void WndWidget::wheelEvent(QWheelEvent* event)
 {
-    QPoint delta = event->angleDelta();
-    if (event->modifiers() & Qt::ShiftModifier)
-        delta = QPoint(delta.y() ? delta.y() : delta.x(), 0);
-    QPointer<WndWidget> self(this);
-    if (delta.y())
-        WheelLines(SB_VERT, m_wheelY, delta.y());
-    if (self && delta.x())
-        WheelLines(SB_HORZ, m_wheelX, delta.x());
+    Wheel(event, false);
     event->accept();
 }
 
@@ -253,13 +259,10 @@ bool WndWidget::eventFilter(QObject* watched, QEvent* event)
         if (watched != m_bars[bar])
             continue;
         switch (event->type()) {
-        case QEvent::Wheel: {
-            // The bar would scroll itself; turn the wheel into line steps instead.
-            auto* wheel = static_cast<QWheelEvent*>(event);
-            const QPoint d = wheel->angleDelta();
-            WheelLines(bar, bar == SB_HORZ ? m_wheelX : m_wheelY, d.y() ? d.y() : d.x());
+        case QEvent::Wheel:
+            // The bar would scroll itself; the window decides instead.
+            Wheel(static_cast<QWheelEvent*>(event), bar == SB_HORZ);
             return true;
-        }
         case QEvent::MouseButtonPress:
             m_barPressed[bar] = true;
             break;

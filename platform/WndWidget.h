@@ -53,6 +53,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -61,7 +62,7 @@ private:
     void ButtonEvent(QMouseEvent* event, bool down);
     void SendScroll(int bar, UINT code, UINT pos);
     void OnBarAction(int bar, int action);
-    void WheelLines(int bar, int& accumulated, int delta);
+    void Wheel(QWheelEvent* event, bool sideways);
 
     CWnd* m_owner;
     QScrollBar* m_bars[2];
@@ -72,8 +73,6 @@ private:
     bool m_syncing = false;
     int m_sizeNesting = 0;
     bool m_barPressed[2] = {false, false};
-    int m_wheelX = 0;
-    int m_wheelY = 0;
 };
 
 // Grants the rest of the layer access to a window's private state.

@@ -51,3 +51,5 @@ constexpr UINT ID_TOOL_EYEDROPPER = 32803;
 constexpr UINT ID_APP_ABOUT = 57664;
 // Palette window
 constexpr UINT ID_PARTS_CLOSE = 32847;
+// Status bar: the cell under the pointer and its chip
+constexpr UINT ID_INDICATOR_CELL = 32850;

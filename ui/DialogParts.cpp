@@ -1,10 +1,12 @@
 #include "ui/DialogParts.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "doc/PlenwickDoc.h"
 #include "doc/Settings.h"
 #include "platform/Frame.h"
+#include "platform/Input.h"
 #include "res/Ids.h"
 #include "ui/Scrolling.h"
 
@@ -27,6 +29,15 @@ bool Intersects(const CRect& a, int left, int top, int width, int height)
     return left < a.right && top < a.bottom && left + width > a.left && top + height > a.top;
 }
 
+// A frame corner: positions far outside the grid (picked from chip numbers near the
+// 32-bit limits) are worked out in 64 bits and held well outside any window, where
+// the straight edges drawn between them still miss every visible pixel.
+int FrameEdge(int pitch, long long index, int scroll)
+{
+    constexpr long long kFar = 1LL << 28;
+    return int(std::clamp<long long>(pitch * index - scroll, -kFar, kFar));
+}
+
 }  // namespace
 
 CDialogParts::CDialogParts(const wchar_t* imagePath) : CDialog(IDD_PARTS), m_imagePath(imagePath)
@@ -36,7 +47,8 @@ CDialogParts::CDialogParts(const wchar_t* imagePath) : CDialog(IDD_PARTS), m_ima
     m_rows = 1;
     m_secondary = CPoint(0, 0);
     m_primary = CPoint(0, 0);
-    Create(IDD_PARTS);
+    // Owned by the main window: a tool window that stays above it and goes with it.
+    Create(IDD_PARTS, AfxGetMainWnd());
     if (!m_loaded) {
         // Nothing to show: take the hidden window down again; the creator deletes us.
         DestroyWindow();
@@ -92,9 +104,8 @@ BOOL CDialogParts::OnInitDialog()
     const CSize size = m_memDC.GetBitmapSize();
     m_imageWidth = size.cx;
     m_imageHeight = size.cy;
-    CountChips();
     m_loaded = true;
-    UpdateScrollRanges();
+    CountChips();
     return TRUE;
 }
 
@@ -127,6 +138,10 @@ void CDialogParts::CountChips()
 {
     m_columns = ChipsAcross(m_imageWidth, g_chipWidth);
     m_rows = ChipsAcross(m_imageHeight, g_chipHeight);
+    if (!m_loaded)
+        return;
+    UpdateScrollRanges();
+    Invalidate(TRUE);
 }
 
 CPoint CDialogParts::CellFromPoint(int x, int y) const
@@ -195,26 +210,32 @@ void CDialogParts::OnPaint()
 
     CPen secondaryPen(PS_SOLID, g_framePenWidth, g_secondaryColor);
     CPen primaryPen(PS_SOLID, g_framePenWidth, g_primaryColor);
-    const int pX = g.pitchX, pY = g.pitchY;
-    const int sc = m_secondary.x, sr = m_secondary.y;
-    const int pc = m_primary.x, pr = m_primary.y;
+    // Left, right, top and bottom edges of a chip's frame.
+    struct Frame {
+        int l, r, t, b;
+    };
+    auto frameOf = [&](CPoint pos) {
+        return Frame{FrameEdge(g.pitchX, pos.x, h), FrameEdge(g.pitchX, pos.x + 1LL, h),
+                     FrameEdge(g.pitchY, pos.y, v), FrameEdge(g.pitchY, pos.y + 1LL, v)};
+    };
+    const Frame s = frameOf(m_secondary), p = frameOf(m_primary);
 
     dc.SelectObject(&secondaryPen);
-    dc.MoveTo(pX * sc - h, pY * (sr + 1) - v);
-    dc.LineTo(pX * sc - h, pY * sr - v);
-    dc.LineTo(pX * (sc + 1) - h, pY * sr - v);
+    dc.MoveTo(s.l, s.b);
+    dc.LineTo(s.l, s.t);
+    dc.LineTo(s.r, s.t);
 
     dc.SelectObject(&primaryPen);
-    dc.MoveTo(pX * pc - h, pY * pr - v);
-    dc.LineTo(pX * pc - h, pY * (pr + 1) - v);
-    dc.LineTo(pX * (pc + 1) - h, pY * (pr + 1) - v);
-    dc.LineTo(pX * (pc + 1) - h, pY * pr - v);
-    dc.LineTo(pX * pc - h, pY * pr - v);
+    dc.MoveTo(p.l, p.t);
+    dc.LineTo(p.l, p.b);
+    dc.LineTo(p.r, p.b);
+    dc.LineTo(p.r, p.t);
+    dc.LineTo(p.l, p.t);
 
     dc.SelectObject(&secondaryPen);
-    dc.MoveTo(pX * (sc + 1) - h, pY * sr - v);
-    dc.LineTo(pX * (sc + 1) - h, pY * (sr + 1) - v);
-    dc.LineTo(pX * sc - h, pY * (sr + 1) - v);
+    dc.MoveTo(s.r, s.t);
+    dc.LineTo(s.r, s.b);
+    dc.LineTo(s.l, s.b);
 
     dc.SelectObject(oldPen);
 }
@@ -258,6 +279,41 @@ void CDialogParts::OnSize(UINT type, int cx, int cy)
 {
     CDialog::OnSize(type, cx, cy);
     UpdateScrollRanges();
+    RepaintNow();
+}
+
+void CDialogParts::OnMButtonDown(UINT, CPoint point)
+{
+    m_pan.Begin(point);
+}
+
+void CDialogParts::OnMButtonUp(UINT, CPoint)
+{
+    m_pan.End();
+}
+
+void CDialogParts::OnMouseMove(UINT, CPoint point)
+{
+    if (m_pan.Active() && !(GetAsyncKeyState(VK_MBUTTON) & 0x8000))
+        m_pan.End();
+    if (!m_pan.Active())
+        return;
+    m_pan.Move(*this, point);
+    RepaintNow();
+}
+
+void CDialogParts::OnMouseWheel(const WheelInput& wheel, CPoint)
+{
+    if (wheel.flags & MK_CONTROL) {
+        // The palette's own zoom, refitted as its menu does it.
+        const int steps = m_wheel.ZoomSteps(wheel);
+        const UINT zoom = ui::ZoomCommandAfter(m_zoom, steps);
+        if (steps != 0 && zoom != ui::ZoomCommandAfter(m_zoom, 0))
+            OnZoom(zoom);
+        return;
+    }
+    const ScreenGeometry g = GeometryOf(*this);
+    m_wheel.Scroll(*this, wheel, g.pitchX, g.pitchY);
     RepaintNow();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/CString.h"
 #include "platform/Dc.h"
 #include "platform/Dialog.h"
+#include "ui/Scrolling.h"
 
 class CPlenwickDoc;
 
@@ -28,7 +29,8 @@ public:
     CPoint m_secondary;
     CPoint m_primary;
 
-    // Cuts the image by the current chip size into m_columns × m_rows chips.
+    // Cuts the image by the current chip size into m_columns × m_rows chips, and lays
+    // the scroll bars out for the new grid.
     void CountChips();
     CPoint CellFromPoint(int x, int y) const;
     void UpdateScrollRanges();
@@ -45,6 +47,10 @@ protected:
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnSize(UINT type, int cx, int cy) override;
+    void OnMButtonDown(UINT flags, CPoint point) override;
+    void OnMButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnMouseWheel(const WheelInput& wheel, CPoint point) override;
     void OnZoom(UINT id);
     void OnPartsClose();
 
@@ -53,4 +59,6 @@ private:
     void RepaintNow();
     void Scroll(int bar, UINT code, UINT pos);
     bool m_loaded = false;
+    ui::WheelScroller m_wheel;
+    ui::Panner m_pan;
 };

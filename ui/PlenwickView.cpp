@@ -9,6 +9,7 @@
 #include "doc/Settings.h"
 #include "platform/Dc.h"
 #include "platform/Frame.h"
+#include "platform/Input.h"
 #include "res/Ids.h"
 #include "ui/DialogParts.h"
 #include "ui/Scrolling.h"
@@ -188,8 +189,70 @@ void CPlenwickView::UpdateScrollRanges()
     CPlenwickDoc* doc = GetDocument();
     if (doc == nullptr)
         return;
+    m_laidOut = CurrentLayout();
     const ScreenGeometry g = GeometryFor(doc->m_zoom, doc->m_mapWidth, doc->m_mapHeight);
     ui::UpdateScrollRanges(*this, g.totalW, g.totalH, g_chipWidth, g_chipHeight);
+}
+
+CPlenwickView::Layout CPlenwickView::CurrentLayout() const
+{
+    const CPlenwickDoc* doc = GetDocument();
+    return {doc->m_zoom, g_chipWidth, g_chipHeight, doc->m_mapWidth, doc->m_mapHeight};
+}
+
+void CPlenwickView::FollowLayout()
+{
+    if (GetDocument() == nullptr || CurrentLayout() == m_laidOut)
+        return;
+    const Layout before = m_laidOut;
+    const Layout now = CurrentLayout();
+    long long h = GetScrollPos(SB_HORZ), v = GetScrollPos(SB_VERT);
+    const int oldX = ScaledChip(before.chipW, before.zoom) + g_gridLineWidth;
+    const int oldY = ScaledChip(before.chipH, before.zoom) + g_gridLineWidth;
+    const bool zoomed = before.zoom != 0 && before.zoom != now.zoom && oldX > 0 && oldY > 0;
+    if (zoomed) {
+        // The content point under the anchor moves to the same place at the new pitch,
+        // rounded down, so that it stays in the same cell.
+        CRect client;
+        GetClientRect(&client);
+        const CPoint at = m_zoomAnchor.value_or(CPoint(client.Width() / 2, client.Height() / 2));
+        const ScreenGeometry g = GeometryFor(now.zoom, now.mapW, now.mapH);
+        h = (at.x + h) * g.pitchX / oldX - at.x;
+        v = (at.y + v) * g.pitchY / oldY - at.y;
+    }
+    UpdateScrollRanges();
+    if (zoomed) {
+        ui::ScrollTo(*this, SB_HORZ, h);
+        ui::ScrollTo(*this, SB_VERT, v);
+    }
+}
+
+void CPlenwickView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
+{
+    FollowLayout();
+    CView::OnUpdate(sender, hint, hintObject);
+    ShowPointerCell();
+}
+
+void CPlenwickView::ShowPointerCell()
+{
+    CPlenwickDoc* doc = GetDocument();
+    CFrameWnd* frame = GetParentFrame();
+    CStatusBar* bar = frame ? frame->GetMessageBar() : nullptr;
+    if (doc == nullptr || bar == nullptr)
+        return;
+    std::array<wchar_t, 48> text{};
+    if (m_pointer) {
+        const CPoint cell = doc->CellFromPoint(*m_pointer);
+        if (cell.x != -1) {
+            const int chip = doc->m_cells[std::size_t(cell.x)][std::size_t(cell.y)].chip;
+            if (chip == -1)
+                std::swprintf(text.data(), text.size(), L"%d, %d: -", cell.x, cell.y);
+            else
+                std::swprintf(text.data(), text.size(), L"%d, %d: %d", cell.x, cell.y, chip);
+        }
+    }
+    bar->SetPaneText(bar->CommandToIndex(ID_INDICATOR_CELL), text.data());
 }
 
 void CPlenwickView::OnLButtonDown(UINT, CPoint point)
@@ -225,8 +288,64 @@ void CPlenwickView::OnRButtonUp(UINT, CPoint)
 
 void CPlenwickView::OnMouseMove(UINT, CPoint point)
 {
+    CRect client;
+    GetClientRect(&client);
+    const bool inside = point.x >= 0 && point.y >= 0 && point.x < client.right && point.y < client.bottom;
+    m_pointer = inside ? std::optional<CPoint>(point) : std::nullopt;
+    // A release missed outside the window ends the pan too.
+    if (m_pan.Active() && !(GetAsyncKeyState(VK_MBUTTON) & 0x8000))
+        m_pan.End();
+    if (m_pan.Active()) {
+        // Panning never edits: the tools do not see these moves.
+        m_pan.Move(*this, point);
+        Repaint();
+        return;
+    }
     if (CPlenwickDoc* doc = GetDocument())
         doc->OnMapMouseMove(point);
+    ShowPointerCell();
+}
+
+void CPlenwickView::OnMButtonDown(UINT, CPoint point)
+{
+    m_pan.Begin(point);
+}
+
+void CPlenwickView::OnMButtonUp(UINT, CPoint)
+{
+    m_pan.End();
+}
+
+void CPlenwickView::OnMouseLeave()
+{
+    m_pointer.reset();
+    ShowPointerCell();
+}
+
+void CPlenwickView::OnMouseWheel(const WheelInput& wheel, CPoint point)
+{
+    CPlenwickDoc* doc = GetDocument();
+    if (doc == nullptr)
+        return;
+    if (wheel.flags & MK_CONTROL) {
+        const int steps = m_wheel.ZoomSteps(wheel);
+        const UINT zoom = ui::ZoomCommandAfter(doc->m_zoom, steps);
+        if (steps == 0 || zoom == ui::ZoomCommandAfter(doc->m_zoom, 0))
+            return;
+        CRect client;
+        GetClientRect(&client);
+        m_zoomAnchor = CPoint(std::clamp(point.x, 0, std::max(0, client.right - 1)),
+                              std::clamp(point.y, 0, std::max(0, client.bottom - 1)));
+        if (CFrameWnd* frame = GetParentFrame())
+            frame->ExecuteCommand(zoom);
+        else
+            doc->OnZoom(zoom);
+        m_zoomAnchor.reset();
+        return;
+    }
+    const ScreenGeometry g = GeometryFor(doc->m_zoom, doc->m_mapWidth, doc->m_mapHeight);
+    m_wheel.Scroll(*this, wheel, g.pitchX, g.pitchY);
+    Repaint();
 }
 
 void CPlenwickView::OnHScroll(UINT code, UINT pos, CScrollBar* bar)
@@ -245,6 +364,13 @@ void CPlenwickView::Scroll(int bar, UINT code, UINT pos)
 {
     ui::ScrollBar(*this, bar, code, pos);
     // Every scroll message repaints, also one that changed nothing.
+    Repaint();
+}
+
+// Everything scrolled: the whole view is drawn again, and another cell may lie under
+// the pointer.
+void CPlenwickView::Repaint()
+{
     if (CPlenwickDoc* doc = GetDocument())
         doc->UpdateAllViews(nullptr, 0, nullptr);
     else

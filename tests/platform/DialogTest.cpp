@@ -137,6 +137,46 @@ TEST_F(DialogTest, RealDialogTakesDigitsOnlyAndOkTransfers)
     EXPECT_EQ(dlg.m_strHeight, CString(L""));
 }
 
+// A dialog takes its template's face and size; a face this machine lacks gives way to
+// the Japanese UI font, at the template's size. The controls and the layout follow.
+TEST_F(DialogTest, RealDialogTakesTheTemplatesFont)
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        RegisterDialog(9200, DialogResource{L"present", 100, 40, L"IPAGothic", 12,
+                                            {{ControlKind::Static, 0, L"幅", 7, 7, 35, 16}}});
+    }
+    struct Case {
+        UINT id;
+        const char* family;
+        int points;
+    };
+    for (const Case& c : {Case{kSizeTemplate, "IPAPGothic", 8}, Case{9200, "IPAGothic", 12}}) {
+        QString family, labelFamily;
+        int points = 0;
+        int height = 0;
+        WhenModal([&](QWidget* modal) {
+            family = QFontInfo(modal->font()).family();
+            points = modal->font().pointSize();
+            labelFamily = QFontInfo(modal->findChild<QLabel*>()->font()).family();
+            height = modal->height();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        CDialog dlg(c.id);
+        dlg.DoModal();
+        EXPECT_EQ(family, QString(c.family)) << c.id;
+        EXPECT_EQ(labelFamily, QString(c.family)) << c.id;
+        EXPECT_EQ(points, c.points) << c.id;
+        // Dialog units follow the font: 40 units are 5 line heights.
+        if (c.id == 9200) {
+            QFont font(c.family);
+            font.setPointSize(c.points);
+            EXPECT_EQ(height, (40 * QFontMetrics(font).height() + 4) / 8);
+        }
+    }
+}
+
 TEST_F(DialogTest, RealDialogEscapeCancelsWithoutTransfer)
 {
     WhenModal([](QWidget* modal) {

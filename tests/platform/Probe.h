@@ -17,7 +17,7 @@ struct ScrollCall {
 };
 
 struct MouseCall {
-    char what;  // 'L' 'l' (left down, up), 'R' 'r', 'M' (move)
+    char what;  // 'L' 'l' (left down, up), 'R' 'r', 'C' 'c' (middle), 'M' (move), 'X' (left)
     CPoint point;
     friend bool operator==(const MouseCall&, const MouseCall&) = default;
 };
@@ -43,6 +43,11 @@ public:
 
     std::vector<ScrollCall> scrolls;
     std::vector<MouseCall> mouse;
+    struct Wheel {
+        WheelInput input;
+        CPoint point;
+    };
+    std::vector<Wheel> wheels;
     std::vector<CSize> sizes;
     int escapes = 0;
     bool moveBars = false;  // behave like the editor's windows: follow the scroll code
@@ -63,6 +68,10 @@ protected:
     void OnRButtonDown(UINT, CPoint p) override { mouse.push_back({'R', p}); }
     void OnRButtonUp(UINT, CPoint p) override { mouse.push_back({'r', p}); }
     void OnMouseMove(UINT, CPoint p) override { mouse.push_back({'M', p}); }
+    void OnMButtonDown(UINT, CPoint p) override { mouse.push_back({'C', p}); }
+    void OnMButtonUp(UINT, CPoint p) override { mouse.push_back({'c', p}); }
+    void OnMouseLeave() override { mouse.push_back({'X', CPoint()}); }
+    void OnMouseWheel(const WheelInput& w, CPoint p) override { wheels.push_back({w, p}); }
     void OnSize(UINT, int cx, int cy) override
     {
         sizes.push_back(CSize(cx, cy));

@@ -204,30 +204,51 @@ TEST_F(ScrollActions, ThumbDragTracksThenEnds)
     EXPECT_EQ(bar->sliderPosition(), 0);
 }
 
-TEST_F(ScrollActions, WheelOverClientOrBarSendsLineSteps)
+// The layer hands every wheel to the window as it came, with Ctrl and Shift; over the
+// horizontal bar a turn goes sideways, and no bar scrolls itself.
+TEST_F(ScrollActions, WheelGoesToTheWindow)
 {
-    QWheelEvent down(QPointF(20, 20), wnd.GetClientWidget()->mapToGlobal(QPointF(20, 20)), QPoint(),
-                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(wnd.GetClientWidget(), &down);
-    ASSERT_FALSE(wnd.scrolls.empty());
-    for (std::size_t i = 0; i + 1 < wnd.scrolls.size(); ++i)
-        EXPECT_EQ(wnd.scrolls[i], (ScrollCall{SB_VERT, SB_LINEDOWN, 0}));
-    EXPECT_EQ(wnd.scrolls.back().code, SB_ENDSCROLL);
-
-    wnd.scrolls.clear();
-    QWheelEvent left(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                     Qt::ShiftModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(wnd.GetClientWidget(), &left);
-    ASSERT_FALSE(wnd.scrolls.empty());
-    EXPECT_EQ(wnd.scrolls.front(), (ScrollCall{SB_HORZ, SB_LINEUP, 0}));
-
-    wnd.scrolls.clear();
-    QWheelEvent onBar(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(bar, &onBar);
-    ASSERT_FALSE(wnd.scrolls.empty());
-    EXPECT_EQ(wnd.scrolls.front(), (ScrollCall{SB_VERT, SB_LINEDOWN, 0}));
-    EXPECT_EQ(bar->value(), 0);  // the bar did not scroll itself
+    struct Case {
+        const char* name;
+        bool onHorizontalBar;
+        QPoint angle, pixels;
+        Qt::KeyboardModifiers mods;
+        WheelInput want;
+    };
+    const Case cases[] = {
+        {"notch down", false, {0, -120}, {}, Qt::NoModifier, {0, -120, 0, 0, 0}},
+        {"part notch, shift", false, {0, 40}, {}, Qt::ShiftModifier, {0, 40, 0, 0, MK_SHIFT}},
+        {"tilt left", false, {120, 0}, {}, Qt::NoModifier, {120, 0, 0, 0, 0}},
+        {"touchpad", false, {0, -30}, {3, -17}, Qt::NoModifier, {0, -30, 3, -17, 0}},
+        {"ctrl", false, {0, 120}, {}, Qt::ControlModifier, {0, 120, 0, 0, MK_CONTROL}},
+        {"over the horizontal bar", true, {0, -120}, {}, Qt::NoModifier, {-120, 0, 0, 0, 0}},
+    };
+    wnd.SetBar(SB_HORZ, 0, 500, 10, 0);
+    QScrollBar* hbar = nullptr;
+    for (QScrollBar* sb : wnd.GetClientWidget()->findChildren<QScrollBar*>())
+        if (sb->orientation() == Qt::Horizontal)
+            hbar = sb;
+    ASSERT_NE(hbar, nullptr);
+    for (const Case& c : cases) {
+        wnd.wheels.clear();
+        QWidget* target = c.onHorizontalBar ? static_cast<QWidget*>(hbar) : wnd.GetClientWidget();
+        QWheelEvent event(QPointF(20, 5), target->mapToGlobal(QPointF(20, 5)), c.pixels, c.angle, Qt::NoButton,
+                          c.mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+        ASSERT_EQ(wnd.wheels.size(), 1u) << c.name;
+        const WheelInput& got = wnd.wheels[0].input;
+        EXPECT_EQ(got.angleX, c.want.angleX) << c.name;
+        EXPECT_EQ(got.angleY, c.want.angleY) << c.name;
+        EXPECT_EQ(got.pixelX, c.want.pixelX) << c.name;
+        EXPECT_EQ(got.pixelY, c.want.pixelY) << c.name;
+        EXPECT_EQ(got.flags, c.want.flags) << c.name;
+        if (!c.onHorizontalBar) {
+            EXPECT_EQ(wnd.wheels[0].point, CPoint(20, 5)) << c.name;
+        }
+    }
+    EXPECT_TRUE(wnd.scrolls.empty());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(hbar->value(), 0);
 }
 
 }  // namespace

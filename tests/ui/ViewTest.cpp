@@ -356,6 +356,8 @@ TEST_P(ViewClipTest, PaintOfAnyPartMatchesPaintingEverything)
     ed.frame->ExecuteCommand(scene.zoom);
     SetViewClientSize(400, 300);
     ed.view->UpdateScrollRanges();
+    LineUp(*ed.view, SB_HORZ, ed.view->GetScrollPos(SB_HORZ));   // the zoom kept the centre
+    LineUp(*ed.view, SB_VERT, ed.view->GetScrollPos(SB_VERT));
     LineDown(*ed.view, SB_HORZ, scene.scrollX);
     LineDown(*ed.view, SB_VERT, scene.scrollY);
     ASSERT_EQ(ed.view->GetScrollPos(SB_HORZ), scene.scrollX);
