@@ -3,3 +3,6 @@
 constexpr const wchar_t* kNoMemoryMessage = L"メモリが不足しています。";
 constexpr const wchar_t* kBadMapSizeMessage = L"マップサイズが不正です。";
 constexpr const wchar_t* kBadChipSizeMessage = L"チップサイズが不正です。";
+// The caption of a message that reports what a file could not carry; the run still
+// succeeds (batch mode prints it as a warning).
+constexpr const wchar_t* kWarningCaption = L"Warning";
