@@ -18,7 +18,7 @@ public:
     bool Put(std::uint32_t gid)
     {
         if (m_count == m_cells)
-            return false;
+            return !(m_overflowed = true);
         ++m_count;
         m_band[m_used++] = gid;
         if (m_used == m_band.size())
@@ -27,6 +27,7 @@ public:
     }
     // True when every cell got its id.
     bool Finish();
+    bool Overflowed() const { return m_overflowed; }
 
 private:
     void Flush();
@@ -36,6 +37,7 @@ private:
     int m_row = 0;   // first row of the band
     long long m_count = 0;
     long long m_cells = 0;
+    bool m_overflowed = false;
 };
 
 // Comma-separated decimal ids with white space around them, fed in pieces.

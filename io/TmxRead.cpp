@@ -59,7 +59,8 @@ private:
         if (r.Attribute("infinite").value_or("0") != "0")
             return Fail(L"無限マップには対応していません。");
         long long width = 0, height = 0, tileWidth = 0, tileHeight = 0;
-        if (!ParseNumber(r.Attribute("width"), width) || !ParseNumber(r.Attribute("height"), height))
+        if (!ParseNumber(r.Attribute("width"), width) || !ParseNumber(r.Attribute("height"), height) || width < 0 ||
+            height < 0)
             return Fail(kBadMapSizeMessage);
         if (!IsLoadableMapSize(width, height))
             return Fail(L"マップが大きすぎます。");
@@ -242,7 +243,7 @@ private:
             bool refused = false;
             const bool read = r.ReadText([&](std::u16string_view piece) { return csv.Feed(piece) || (refused = true, false); });
             if (refused || (read && !csv.End()))
-                return Fail(L"CSV のデータが正しくありません。");
+                return Fail(sink.Overflowed() ? wrongCount : L"CSV のデータが正しくありません。");
             return read && (sink.Finish() || Fail(wrongCount));
         }
         if (encoding == "base64")
