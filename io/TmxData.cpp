@@ -43,27 +43,43 @@ bool TmxGidSink::Finish()
 
 bool TmxCsvReader::Feed(std::u16string_view piece)
 {
-    for (const char16_t c : piece) {
+    // The state lives in locals through the loop: stores into the grid cannot clobber them.
+    const char16_t* p = piece.data();
+    const char16_t* const e = p + piece.size();
+    State state = m_state;
+    std::uint64_t value = m_value;
+    bool ok = true;
+    while (p < e && ok) {
+        const char16_t c = *p;
         if (c >= u'0' && c <= u'9') {
-            if (m_state == State::AfterValue)
+            if (state == State::AfterValue)
                 return false;
-            m_value = (m_state == State::InValue ? m_value * 10 : 0) + std::uint64_t(c - u'0');
-            if (m_value > 0xFFFFFFFFu)
+            // The digits of a value in one go; a value may go on into the next piece.
+            std::uint64_t v = state == State::InValue ? value : 0;
+            do {
+                v = v * 10 + std::uint64_t(*p++ - u'0');
+            } while (p < e && *p >= u'0' && *p <= u'9' && v <= 0xFFFFFFFFu);
+            if (v > 0xFFFFFFFFu)
                 return false;
-            m_state = State::InValue;
-        } else if (c == u',') {
-            if (m_state == State::BeforeValue || !m_sink.Put(std::uint32_t(m_value)))
-                return false;
-            m_state = State::BeforeValue;
+            value = v;
+            state = State::InValue;
+            continue;
+        }
+        if (c == u',') {
+            ok = state != State::BeforeValue && m_sink.Put(std::uint32_t(value));
+            state = State::BeforeValue;
             m_any = true;
         } else if (c == u' ' || c == u'\n' || c == u'\r' || c == u'\t') {
-            if (m_state == State::InValue)
-                m_state = State::AfterValue;
+            if (state == State::InValue)
+                state = State::AfterValue;
         } else {
-            return false;
+            ok = false;
         }
+        ++p;
     }
-    return true;
+    m_state = state;
+    m_value = value;
+    return ok;
 }
 
 bool TmxCsvReader::End()

@@ -8,7 +8,7 @@
 #include "platform/Xml.h"
 
 namespace {
-constexpr int kBandRows = 32;
+constexpr int kBandRows = 64;
 
 // The layer's text in the usual shape: a line per row, every value but the last
 // followed by a comma. Handed to the writer in pieces of a few kilobytes.
