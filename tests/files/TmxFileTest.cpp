@@ -103,6 +103,18 @@ TEST_F(TmxFiles, ExternalTilesetFindsItsPictureRelativeToItself)
     EXPECT_NE(saved.find("1,10,2,\n32,2,9\n"), std::string::npos) << saved;
 }
 
+TEST_F(TmxFiles, PictureMissingBesideTheTilesetIsLookedForNextToTheMap)
+{
+    QDir(dir.Path("")).mkpath("sets");
+    WriteChipSet(dir.Path("chips.bmp"), 128, 64);
+    WriteFileBytes(dir.Path("sets/c.tsx"), QString::fromUtf8(kTsx).replace("../img/", "").toStdString());
+    WriteFileBytes(dir.Path("m.tmx"), TmxUsing(" <tileset firstgid=\"1\" source=\"sets/c.tsx\"/>\n", "1,1,1,\n1,1,1"));
+    ASSERT_EQ(doc.OpenByExtension(dir.WPath("m.tmx")), 1);
+    ASSERT_NE(doc.m_pParts, nullptr);
+    EXPECT_EQ(QString::fromStdWString(doc.m_pParts->GetImagePath().Str()), dir.Path("chips.bmp"));
+    EXPECT_TRUE(responder.messages.empty());
+}
+
 TEST_F(TmxFiles, RefusedTmxChangesNothing)
 {
     openChipSet();
