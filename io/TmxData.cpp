@@ -28,10 +28,9 @@ void TmxGidSink::Flush()
         for (int b = 0; b < rows; ++b)
             column[b].chip = int(m_band[std::size_t(b) * width + x]);
     }
-    // A partial last row stays for the next flush (only Finish flushes one).
-    const std::size_t done = std::size_t(rows) * width;
-    std::copy(m_band.begin() + std::ptrdiff_t(done), m_band.begin() + std::ptrdiff_t(m_used), m_band.begin());
-    m_used -= done;
+    // The band fills with whole rows; only a map given too few ids ends inside a row,
+    // and Finish refuses that one.
+    m_used = 0;
     m_row += rows;
 }
 
