@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "doc/Messages.h"
 #include "doc/PlenwickDoc.h"
 #include "doc/Settings.h"
 #include "platform/TestSeam.h"
@@ -49,21 +50,23 @@ std::optional<BatchOptions> parse(const std::vector<CString>& args)
     return options;
 }
 
-// Message boxes become lines on standard error, and any of them fails the run.
+// Message boxes become lines on standard error. A warning (what a file could not carry)
+// leaves the run successful; any other message fails it.
 class StderrResponder : public ModalResponder {
 public:
     bool failed = false;
-    void OnMessageBox(const CString& text, const CString&) override
+    void OnMessageBox(const CString& text, const CString& caption) override
     {
-        std::fprintf(stderr, "Error: %s\n", text.ToUtf8().c_str());
-        failed = true;
+        const bool warning = caption == CString(kWarningCaption);
+        std::fprintf(stderr, "%s: %s\n", warning ? "Warning" : "Error", text.ToUtf8().c_str());
+        failed = failed || !warning;
     }
 };
 
 const char* const kUsage =
     "usage: plenwick --export-map IN OUT [--chip-set BMP] [--count-direction vertical|horizontal]\n"
-    "  Opens IN (.pwm, .txt or .bmp) as the Open command would and saves OUT\n"
-    "  (.pwm, .txt or .bmp) as Save As would. BMP is opened as the chip set first.\n"
+    "  Opens IN (.pwm, .tmx, .txt or .bmp) as the Open command would and saves OUT\n"
+    "  (.pwm, .tmx, .txt or .bmp) as Save As would. BMP is opened as the chip set first.\n"
     "  --lang ja|en, anywhere on the line, chooses the language of the messages.\n";
 }  // namespace
 

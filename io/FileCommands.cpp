@@ -1,5 +1,5 @@
 // Open, Save and Save As with dispatch by extension, and the document-facing readers
-// and writers of the three file kinds.
+// and writers of the four file kinds.
 
 #include <new>
 #include <string>
@@ -10,14 +10,17 @@
 #include "io/BmpExport.h"
 #include "io/GridText.h"
 #include "io/MapFile.h"
+#include "io/Tmx.h"
 #include "platform/Dialog.h"
+#include "platform/Frame.h"
+#include "platform/RelativePath.h"
 #include "platform/Shell.h"
 #include "platform/Translate.h"
 #include "ui/DialogParts.h"
 
 namespace {
 const wchar_t* const kFilter =
-    TR("Plenwick", "作業中データ(*.pwm)|*.pwm|ビットマップデータ(*.bmp)|*.bmp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||");
+    TR("Plenwick", "作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||");
 const wchar_t* const kUnsupported = TR("Plenwick", "ファイル形式が未対応です。");
 const wchar_t* const kNoChipSet = TR("Plenwick", "チップ画像が開かれていないため、BMPファイルに書き出せません。");
 const wchar_t* const kPathNotStorable = TR("Plenwick", "チップ画像のパスをマップファイルに書き込めません。");
@@ -59,7 +62,7 @@ CString resolveChipSet(const CString& path, const wchar_t* mapFile)
     return PathFileExistsW(beside) ? beside : path;
 }
 
-// The readers and writers of the three kinds. Each returns 1 when done; on failure it
+// The readers and writers of the kinds. Each returns 1 when done; on failure it
 // has shown a message, returns 0 and has changed nothing.
 int LoadTextFile(const wchar_t* path, CPlenwickDoc& doc)
 {
@@ -117,6 +120,93 @@ int SaveMapFile(const wchar_t* path, CPlenwickDoc& doc)
                                         doc.m_mapHeight), doc);
 }
 
+// A tileset names its picture relative to its own file; failing that, the rule of map
+// files applies.
+CString tilesetPicture(const std::string& source, const wchar_t* tilesetFile, const wchar_t* mapFile)
+{
+    const CString picture = CString::FromUtf8(source);
+    const CString beside = PathBesideFile(picture, tilesetFile);
+    return PathFileExistsW(beside) ? beside : resolveChipSet(picture, mapFile);
+}
+
+void showWarning(const std::wstring& text)
+{
+    MessageBoxW(AfxGetMainWnd(), text.c_str(), kWarningCaption, MB_OK);
+}
+
+int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
+{
+    std::string bytes;
+    if (!readFile(path, bytes, doc))
+        return 0;
+    CString tilesetFile(path);
+    const TmxTilesetLoader loadTileset = [&](const std::string& source, std::string& tsx, std::wstring& error) {
+        tilesetFile = PathBesideFile(CString::FromUtf8(source), path);
+        CString message;
+        if (ReadWholeFile(tilesetFile, tsx, message))
+            return true;
+        error = message.Str();
+        return false;
+    };
+    TmxMap map;
+    std::wstring error;
+    if (!ParseTmx(bytes, loadTileset, map, error)) {
+        doc.ShowError(error.c_str());
+        return 0;
+    }
+    // Everything is read: only now does the chip set replace the palette, as for a map file.
+    if (!doc.OpenPartsImage(tilesetPicture(map.imageSource, tilesetFile, path)))
+        delete doc.m_pParts;
+    g_chipWidth = map.tileWidth;
+    g_chipHeight = map.tileHeight;
+    int columns = map.declaredColumns;
+    int rows = columns > 0 ? (map.declaredTiles + columns - 1) / columns : 0;
+    if (doc.m_pParts) {
+        doc.m_pParts->CountChips();
+        columns = doc.m_pParts->m_columns;
+        rows = doc.m_pParts->m_rows;
+    }
+    NumberTmxCells(map, columns, rows, g_countDirection);
+    applyGrid(doc, map.body);
+    doc.UpdateAllViews(nullptr, 0, nullptr);
+    const std::wstring report = TmxLeftOutReport(map.leftOut);
+    if (!report.empty())
+        showWarning(report);
+    return 1;
+}
+
+int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
+{
+    // A tileset needs its picture.
+    CDialogParts* parts = doc.m_pParts;
+    if (!parts) {
+        doc.ShowError(kNoChipSet);
+        return 0;
+    }
+    TmxExportInput in;
+    in.cells = &doc.m_cells;
+    in.mapWidth = doc.m_mapWidth;
+    in.mapHeight = doc.m_mapHeight;
+    in.chipWidth = g_chipWidth;
+    in.chipHeight = g_chipHeight;
+    in.columns = parts->m_columns;
+    in.rows = parts->m_rows;
+    in.countDirection = g_countDirection;
+    const CString image = parts->GetImagePath();
+    in.imageSource = PathAsSeenFrom(image, path).ToUtf8();
+    std::wstring name = image.Str().substr(image.Str().find_last_of(L'/') + 1);
+    name = name.substr(0, name.find_last_of(L'.'));
+    in.tilesetName = CString(name).ToUtf8();
+    in.imageWidth = parts->m_imageWidth;
+    in.imageHeight = parts->m_imageHeight;
+    long long writtenEmpty = 0;
+    if (!writeFile(path, WriteTmx(in, writtenEmpty), doc))
+        return 0;
+    if (writtenEmpty > 0)
+        showWarning(L"パレットにないチップ " + std::to_wstring(writtenEmpty) + L" か所を空のセルとして書き出しました。");
+    return 1;
+}
+
 int OpenChipSet(const wchar_t* path, CPlenwickDoc& doc) { return doc.OpenPartsImage(path); }
 
 int ExportBitmap(const wchar_t* path, CPlenwickDoc& doc)
@@ -148,7 +238,7 @@ int ExportBitmap(const wchar_t* path, CPlenwickDoc& doc)
     return writeFile(path, bytes, doc);
 }
 
-// The three kinds of file, told apart by the exact, case-sensitive extension. Only map
+// The kinds of file, told apart by the exact, case-sensitive extension. Only map, TMX
 // and text files become the document's path; a bitmap is the chip set or an export.
 struct FileKind {
     const wchar_t* extension;
@@ -158,6 +248,7 @@ struct FileKind {
 };
 constexpr FileKind kKinds[] = {
     {L".pwm", LoadMapFile, SaveMapFile, true},
+    {L".tmx", LoadTmxFile, SaveTmxFile, true},
     {L".bmp", OpenChipSet, ExportBitmap, false},
     {L".txt", LoadTextFile, SaveTextFile, true},
 };

@@ -1,0 +1,96 @@
+// The TMX reader (XML, base64, decompression): never crashes, refuses with a message and
+// leaves nothing behind; an accepted map written again reads back the same chips.
+// Input: the map, optionally followed by "\n--tsx--\n" and the external tileset's bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "io/Tmx.h"
+
+namespace {
+// A side past this only costs time; the size limits have unit tests of their own.
+constexpr long long kFuzzMaxSide = 1024;
+
+// True when some width or height attribute states more than the limit.
+bool TooBigToBother(std::string_view text)
+{
+    for (const std::string_view key : {std::string_view("width="), std::string_view("height=")}) {
+        for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+            std::size_t p = at + key.size() + 1;
+            long long value = 0;
+            while (p < text.size() && text[p] >= '0' && text[p] <= '9' && value <= kFuzzMaxSide)
+                value = value * 10 + (text[p++] - '0');
+            if (value > kFuzzMaxSide)
+                return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (TooBigToBother(input))
+        return -1;   // keep it out of the corpus
+    const std::size_t split = input.find("\n--tsx--\n");
+    const std::string_view tmx = input.substr(0, split);
+    const std::string tsx(split == std::string_view::npos ? std::string_view() : input.substr(split + 9));
+    const TmxTilesetLoader load = [&](const std::string&, std::string& bytes, std::wstring& error) {
+        if (split == std::string_view::npos) {
+            error = L"no tileset";
+            return false;
+        }
+        bytes = tsx;
+        return true;
+    };
+    TmxMap map;
+    std::wstring error;
+    if (!ParseTmx(tmx, load, map, error)) {
+        if (error.empty() || !map.body.cells.empty())
+            __builtin_trap();
+        return 0;
+    }
+    const GridBody& body = map.body;
+    if (!IsLoadableMapSize(body.width, body.height) || body.cells.size() != std::size_t(body.width) ||
+        map.tileWidth < 1 || map.tileHeight < 1 || map.tileWidth > kMaxChipSize || map.tileHeight > kMaxChipSize)
+        __builtin_trap();
+    const int columns = 5;
+    const int rows = 3;
+    for (int direction = 0; direction < 2; ++direction) {
+        TmxMap numbered = map;
+        NumberTmxCells(numbered, columns, rows, direction);
+        for (const MapGrid::Column column : numbered.body.cells)
+            for (const MapCell cell : column)
+                if (cell.chip < -1 || cell.chip >= columns * rows)
+                    __builtin_trap();
+        (void)TmxLeftOutReport(numbered.leftOut);
+
+        TmxExportInput out;
+        out.cells = &numbered.body.cells;
+        out.mapWidth = body.width;
+        out.mapHeight = body.height;
+        out.chipWidth = map.tileWidth;
+        out.chipHeight = map.tileHeight;
+        out.columns = columns;
+        out.rows = rows;
+        out.countDirection = direction;
+        out.imageSource = "chips & <more>.png";
+        out.tilesetName = "\"chips\"";
+        out.imageWidth = columns * map.tileWidth;
+        out.imageHeight = rows * map.tileHeight;
+        long long writtenEmpty = 0;
+        TmxMap again;
+        if (!ParseTmx(WriteTmx(out, writtenEmpty), load, again, error) || writtenEmpty != 0 ||
+            again.imageSource != out.imageSource || again.body.width != body.width ||
+            again.body.height != body.height)
+            __builtin_trap();
+        NumberTmxCells(again, columns, rows, direction);
+        for (std::size_t x = 0; x < again.body.cells.size(); ++x)
+            for (std::size_t y = 0; y < again.body.cells[x].size(); ++y)
+                if (again.body.cells[x][y].chip != numbered.body.cells[x][y].chip)
+                    __builtin_trap();
+    }
+    return 0;
+}

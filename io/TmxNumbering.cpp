@@ -1,0 +1,83 @@
+// Tiles and chips: a tileset numbers its tiles along the rows; chips follow the count
+// direction. Tables replace the division per cell for chip sets of ordinary size.
+#include <vector>
+
+#include "io/Tmx.h"
+#include "io/TmxNumbering.h"
+
+TmxNumbering::TmxNumbering(int columns, int rows, int direction)
+    : m_columns(columns), m_rows(rows), m_count((long long)columns * rows), m_alongRows(direction == 1)
+{
+    if (!m_alongRows && m_count > 0 && m_count <= kMaxTable) {
+        m_chipOfTile.resize(std::size_t(m_count));
+        m_tileOfChip.resize(std::size_t(m_count));
+        for (int t = 0; t < int(m_count); ++t) {
+            const int chip = (t % columns) * rows + t / columns;
+            m_chipOfTile[std::size_t(t)] = chip;
+            m_tileOfChip[std::size_t(chip)] = t;
+        }
+    }
+}
+
+int TmxNumbering::ChipSlow(long long tile) const
+{
+    return int((tile % m_columns) * m_rows + tile / m_columns);
+}
+
+long long TmxNumbering::TileSlow(long long chip) const
+{
+    return (chip % m_rows) * m_columns + chip / m_rows;
+}
+
+void NumberTmxCells(TmxMap& map, int columns, int rows, int direction)
+{
+    const TmxNumbering numbering(columns, rows, direction);
+    TmxLeftOut& left = map.leftOut;
+    const std::uint32_t first = map.firstGid;
+    const std::uint32_t end = map.endGid;
+    for (std::size_t x = 0; x < map.body.cells.size(); ++x) {
+        for (int& cell : map.body.cells.WriteColumn(x)) {
+            const std::uint32_t gid = std::uint32_t(cell);
+            const std::uint32_t id = gid & 0x0FFFFFFFu;   // the high four bits are flips
+            cell = -1;
+            if (id == 0)
+                continue;
+            if (id >= end || (id < first && map.gidsBelowFirst)) {
+                ++left.otherTilesetCells;
+            } else if (id < first || !numbering.HasTile(id - first)) {
+                ++left.unknownTiles;
+            } else {
+                cell = numbering.ChipOfTile(id - first);
+                if (gid != id)
+                    ++left.flippedCells;
+            }
+        }
+    }
+}
+
+std::wstring TmxLeftOutReport(const TmxLeftOut& left)
+{
+    const struct {
+        long long count;
+        const wchar_t* what;
+        const wchar_t* unit;
+    } items[] = {
+        {left.layers, L"追加のレイヤー", L"個"},
+        {left.objectLayers, L"オブジェクトレイヤー", L"個"},
+        {left.tilesets, L"追加のタイルセット", L"個"},
+        {left.otherTilesetCells, L"追加のタイルセットのタイル", L"か所"},
+        {left.unknownTiles, L"チップ画像にないタイル", L"か所"},
+        {left.flippedCells, L"反転フラグ", L"か所"},
+        {left.properties, L"プロパティ", L"個"},
+        {left.tileSettings, L"タイルごとの設定", L"個"},
+    };
+    std::wstring report;
+    for (const auto& item : items) {
+        if (item.count == 0)
+            continue;
+        report += report.empty() ? L"TMXマップの一部を読み込めませんでした: " : L"、";
+        report += item.what;
+        report += L" " + std::to_wstring(item.count) + L" " + item.unit;
+    }
+    return report;
+}

@@ -1,0 +1,107 @@
+// Writing a TMX map: one tileset over the chip-set picture, one tile layer in CSV.
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "io/Tmx.h"
+#include "io/TmxNumbering.h"
+#include "platform/Xml.h"
+
+namespace {
+constexpr int kBandRows = 64;
+
+// The layer's text in the usual shape: a line per row, every value but the last
+// followed by a comma. Handed to the writer in pieces of a few kilobytes.
+void WriteCsv(XmlWriter& xml, const TmxExportInput& in, long long& writtenEmpty)
+{
+    const TmxNumbering numbering(in.columns, in.rows, in.countDirection);
+    const int width = in.mapWidth;
+    const int height = in.mapHeight;
+    char chunk[1 << 16];
+    char* p = chunk;
+    char* const end = chunk + sizeof chunk;
+    auto flush = [&] {
+        xml.Characters(std::string_view(chunk, std::size_t(p - chunk)));
+        p = chunk;
+    };
+    *p++ = '\n';
+    if (width <= 0 || height <= 0) {
+        flush();
+        return;
+    }
+    std::vector<std::uint32_t> band(std::size_t(width) * kBandRows);
+    for (int y0 = 0; y0 < height; y0 += kBandRows) {
+        const int rows = std::min(kBandRows, height - y0);
+        for (int x = 0; x < width; ++x) {
+            const int* column = (*in.cells)[std::size_t(x)].Chips() + y0;
+            for (int b = 0; b < rows; ++b) {
+                const int chip = column[b];
+                std::uint32_t gid = 0;
+                if (numbering.HasChip(chip))
+                    gid = std::uint32_t(numbering.TileOfChip(chip) + 1);
+                else if (chip != -1)
+                    ++writtenEmpty;   // no tile shows it
+                band[std::size_t(b) * std::size_t(width) + std::size_t(x)] = gid;
+            }
+        }
+        for (int b = 0; b < rows; ++b) {
+            const std::uint32_t* row = band.data() + std::size_t(b) * std::size_t(width);
+            for (int x = 0; x < width; ++x) {
+                if (end - p < 16)
+                    flush();
+                p = std::to_chars(p, end, row[x]).ptr;
+                *p++ = ',';
+            }
+            if (y0 + b + 1 == height)
+                --p;   // no comma after the last value
+            *p++ = '\n';
+        }
+    }
+    flush();
+}
+}  // namespace
+
+std::string WriteTmx(const TmxExportInput& in, long long& writtenEmpty)
+{
+    writtenEmpty = 0;
+    std::string out;
+    // About four characters a cell for chip sets of up to a few hundred chips.
+    out.reserve(std::size_t(std::max(in.mapWidth, 0)) * std::size_t(std::max(in.mapHeight, 0)) * 4 + 1024);
+    XmlWriter xml(out);
+    xml.StartElement("map");
+    xml.Attribute("version", kTmxVersion);
+    xml.Attribute("orientation", "orthogonal");
+    xml.Attribute("renderorder", "right-down");
+    xml.Attribute("width", in.mapWidth);
+    xml.Attribute("height", in.mapHeight);
+    xml.Attribute("tilewidth", in.chipWidth);
+    xml.Attribute("tileheight", in.chipHeight);
+    xml.Attribute("infinite", 0);
+    xml.Attribute("nextlayerid", 2);
+    xml.Attribute("nextobjectid", 1);
+
+    xml.StartElement("tileset");
+    xml.Attribute("firstgid", 1);
+    xml.Attribute("name", in.tilesetName);
+    xml.Attribute("tilewidth", in.chipWidth);
+    xml.Attribute("tileheight", in.chipHeight);
+    xml.Attribute("tilecount", (long long)in.columns * in.rows);
+    xml.Attribute("columns", in.columns);
+    xml.StartElement("image");
+    xml.Attribute("source", in.imageSource);
+    xml.Attribute("width", in.imageWidth);
+    xml.Attribute("height", in.imageHeight);
+    xml.EndElement();
+    xml.EndElement();
+
+    xml.StartElement("layer");
+    xml.Attribute("id", 1);
+    xml.Attribute("name", "タイルレイヤー 1");
+    xml.Attribute("width", in.mapWidth);
+    xml.Attribute("height", in.mapHeight);
+    xml.StartElement("data");
+    xml.Attribute("encoding", "csv");
+    WriteCsv(xml, in, writtenEmpty);
+    xml.EndDocument();
+    return out;
+}
