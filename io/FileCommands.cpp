@@ -203,7 +203,7 @@ int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     if (!writeFile(path, WriteTmx(in, writtenEmpty), doc))
         return 0;
     if (writtenEmpty > 0)
-        showWarning(L"パレットにないチップ " + std::to_wstring(writtenEmpty) + L" か所を空のセルとして書き出しました。");
+        showWarning(TranslateFormat(TR("Plenwick", "パレットにないチップ %1 か所を空のセルとして書き出しました。"), {std::to_wstring(writtenEmpty)}));
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "io/Tmx.h"
 #include "io/TmxNumbering.h"
+#include "platform/Translate.h"
 
 TmxNumbering::TmxNumbering(int columns, int rows, int direction)
     : m_columns(columns), m_rows(rows), m_count((long long)columns * rows), m_alongRows(direction == 1)
@@ -59,25 +60,24 @@ std::wstring TmxLeftOutReport(const TmxLeftOut& left)
 {
     const struct {
         long long count;
-        const wchar_t* what;
-        const wchar_t* unit;
+        const wchar_t* what;   // %1: the count
     } items[] = {
-        {left.layers, L"追加のレイヤー", L"個"},
-        {left.objectLayers, L"オブジェクトレイヤー", L"個"},
-        {left.tilesets, L"追加のタイルセット", L"個"},
-        {left.otherTilesetCells, L"追加のタイルセットのタイル", L"か所"},
-        {left.unknownTiles, L"チップ画像にないタイル", L"か所"},
-        {left.flippedCells, L"反転フラグ", L"か所"},
-        {left.properties, L"プロパティ", L"個"},
-        {left.tileSettings, L"タイルごとの設定", L"個"},
+        {left.layers, TR("Plenwick", "追加のレイヤー %1 個")},
+        {left.objectLayers, TR("Plenwick", "オブジェクトレイヤー %1 個")},
+        {left.tilesets, TR("Plenwick", "追加のタイルセット %1 個")},
+        {left.otherTilesetCells, TR("Plenwick", "追加のタイルセットのタイル %1 か所")},
+        {left.unknownTiles, TR("Plenwick", "チップ画像にないタイル %1 か所")},
+        {left.flippedCells, TR("Plenwick", "反転フラグ %1 か所")},
+        {left.properties, TR("Plenwick", "プロパティ %1 個")},
+        {left.tileSettings, TR("Plenwick", "タイルごとの設定 %1 個")},
     };
     std::wstring report;
     for (const auto& item : items) {
         if (item.count == 0)
             continue;
-        report += report.empty() ? L"TMXマップの一部を読み込めませんでした: " : L"、";
-        report += item.what;
-        report += L" " + std::to_wstring(item.count) + L" " + item.unit;
+        if (!report.empty())
+            report += Translate(TR("Plenwick", "、"));
+        report += TranslateFormat(item.what, {std::to_wstring(item.count)});
     }
-    return report;
+    return report.empty() ? report : TranslateFormat(TR("Plenwick", "TMXマップの一部を読み込めませんでした: %1"), {report});
 }

@@ -6,6 +6,7 @@
 #include "doc/Messages.h"
 #include "io/Tmx.h"
 #include "io/TmxData.h"
+#include "platform/Translate.h"
 #include "platform/Xml.h"
 
 namespace {
@@ -22,6 +23,11 @@ bool ParseNumber(const std::optional<std::string>& text, long long& value)
     return ec == std::errc() && ptr == end;
 }
 
+std::wstring XmlError(const XmlReader& reader)
+{
+    return TranslateFormat(TR("Plenwick", "%1 行目: %2"), {std::to_wstring(reader.ErrorLine()), reader.Error()});
+}
+
 class Parser {
 public:
     explicit Parser(const TmxTilesetLoader& load) : m_load(load) {}
@@ -32,7 +38,7 @@ public:
         const bool ok = ReadDocument(reader);
         if (!ok || reader.HasError()) {
             if (m_error.empty())
-                Fail(L"XMLの形式が正しくありません（" + reader.Error() + L"）");
+                Fail(TranslateFormat(TR("Plenwick", "XMLの形式が正しくありません（%1）"), {XmlError(reader)}));
             error = m_error;
             return false;
         }
@@ -44,7 +50,7 @@ private:
     bool Fail(const std::wstring& why)
     {
         if (m_error.empty())
-            m_error = L"TMXマップを読み込めません: " + why;
+            m_error = TranslateFormat(TR("Plenwick", "TMXマップを読み込めません: %1"), {Translate(why)});
         return false;
     }
 
@@ -53,22 +59,22 @@ private:
         if (!r.NextChild())
             return false;
         if (!r.Is("map"))
-            return Fail(L"map 要素がありません。");
+            return Fail(TR("Plenwick", "map 要素がありません。"));
         if (r.Attribute("orientation").value_or("") != "orthogonal")
-            return Fail(L"orthogonal（直交）以外の向きのマップには対応していません。");
+            return Fail(TR("Plenwick", "orthogonal（直交）以外の向きのマップには対応していません。"));
         if (r.Attribute("infinite").value_or("0") != "0")
-            return Fail(L"無限マップには対応していません。");
+            return Fail(TR("Plenwick", "無限マップには対応していません。"));
         long long width = 0, height = 0, tileWidth = 0, tileHeight = 0;
         if (!ParseNumber(r.Attribute("width"), width) || !ParseNumber(r.Attribute("height"), height) || width < 0 ||
             height < 0)
             return Fail(kBadMapSizeMessage);
         if (!IsLoadableMapSize(width, height))
-            return Fail(L"マップが大きすぎます。");
+            return Fail(TR("Plenwick", "マップが大きすぎます。"));
         if (!ParseNumber(r.Attribute("tilewidth"), tileWidth) || !ParseNumber(r.Attribute("tileheight"), tileHeight) ||
             tileWidth < 1 || tileHeight < 1)
             return Fail(kBadChipSizeMessage);
         if (tileWidth > kMaxChipSize || tileHeight > kMaxChipSize)
-            return Fail(L"チップサイズが大きすぎます。");
+            return Fail(TR("Plenwick", "チップサイズが大きすぎます。"));
         m_map.tileWidth = int(tileWidth);
         m_map.tileHeight = int(tileHeight);
         GridBody& body = m_map.body;
@@ -82,9 +88,9 @@ private:
         if (!ReadLayers(r, 0) || r.HasError())
             return false;
         if (!m_haveTileset)
-            return Fail(L"タイルセットがありません。");
+            return Fail(TR("Plenwick", "タイルセットがありません。"));
         if (!m_haveLayer)
-            return Fail(L"タイルレイヤーがありません。");
+            return Fail(TR("Plenwick", "タイルレイヤーがありません。"));
         for (const std::uint32_t first : m_otherFirstGids) {
             if (first > m_map.firstGid && first < m_map.endGid)
                 m_map.endGid = first;
@@ -149,7 +155,7 @@ private:
         m_haveTileset = true;
         long long first = 1;
         if (r.Attribute("firstgid") && (!ParseNumber(r.Attribute("firstgid"), first) || first < 1 || first > 0x0FFFFFFF))
-            return Fail(L"タイルセットの firstgid が正しくありません。");
+            return Fail(TR("Plenwick", "タイルセットの firstgid が正しくありません。"));
         m_map.firstGid = std::uint32_t(first);
         const std::optional<std::string> source = r.Attribute("source");
         if (!source)
@@ -162,8 +168,8 @@ private:
             return Fail(error);
         XmlReader tsx(bytes);
         if (!tsx.NextChild() || !tsx.Is("tileset") || !ReadTilesetBody(tsx) || tsx.HasError())
-            return Fail(L"タイルセットファイルの形式が正しくありません" +
-                        (tsx.HasError() ? L"（" + tsx.Error() + L"）" : std::wstring()) + L"。");
+            return Fail(tsx.HasError() ? TranslateFormat(TR("Plenwick", "タイルセットファイルの形式が正しくありません（%1）。"), {XmlError(tsx)})
+                                       : TR("Plenwick", "タイルセットファイルの形式が正しくありません。"));
         return true;
     }
 
@@ -172,10 +178,10 @@ private:
         long long tileWidth = 0, tileHeight = 0, spacing = 0, margin = 0, count = 0, columns = 0;
         if (!ParseNumber(r.Attribute("tilewidth"), tileWidth) || !ParseNumber(r.Attribute("tileheight"), tileHeight) ||
             tileWidth != m_map.tileWidth || tileHeight != m_map.tileHeight)
-            return Fail(L"タイルセットのタイルの大きさがマップと異なります。");
+            return Fail(TR("Plenwick", "タイルセットのタイルの大きさがマップと異なります。"));
         if ((r.Attribute("spacing") && !ParseNumber(r.Attribute("spacing"), spacing)) ||
             (r.Attribute("margin") && !ParseNumber(r.Attribute("margin"), margin)) || spacing != 0 || margin != 0)
-            return Fail(L"タイルの間や周りに余白のあるタイルセットはチップに切り分けられません。");
+            return Fail(TR("Plenwick", "タイルの間や周りに余白のあるタイルセットはチップに切り分けられません。"));
         if (ParseNumber(r.Attribute("tilecount"), count) && count > 0 && count <= 0x0FFFFFFF)
             m_map.declaredTiles = int(count);
         if (ParseNumber(r.Attribute("columns"), columns) && columns > 0 && columns <= 0x0FFFFFFF)
@@ -200,7 +206,7 @@ private:
             r.Skip();
         }
         if (!haveImage || m_map.imageSource.empty())
-            return Fail(L"一枚の画像から切り出すタイルセットではありません。");
+            return Fail(TR("Plenwick", "一枚の画像から切り出すタイルセットではありません。"));
         return true;
     }
 
@@ -212,7 +218,7 @@ private:
         if ((r.Attribute("width") && !ParseNumber(r.Attribute("width"), width)) ||
             (r.Attribute("height") && !ParseNumber(r.Attribute("height"), height)) || width != body.width ||
             height != body.height)
-            return Fail(L"タイルレイヤーの大きさがマップと異なります。");
+            return Fail(TR("Plenwick", "タイルレイヤーの大きさがマップと異なります。"));
         bool haveData = false;
         while (r.NextChild()) {
             if (r.Is("data") && !haveData) {
@@ -226,7 +232,7 @@ private:
             }
         }
         if (!haveData)
-            return Fail(L"タイルレイヤーにデータがありません。");
+            return Fail(TR("Plenwick", "タイルレイヤーにデータがありません。"));
         return true;
     }
 
@@ -235,28 +241,28 @@ private:
         const std::string encoding = r.Attribute("encoding").value_or("");
         const std::string compression = r.Attribute("compression").value_or("");
         TmxGidSink sink(m_map.body);
-        const std::wstring wrongCount = L"タイルの数がマップの大きさと合いません。";
+        const std::wstring wrongCount = TR("Plenwick", "タイルの数がマップの大きさと合いません。");
         if (encoding == "csv") {
             if (!compression.empty())
-                return Fail(L"CSV のデータは圧縮できません。");
+                return Fail(TR("Plenwick", "CSV のデータは圧縮できません。"));
             TmxCsvReader csv(sink);
             bool refused = false;
             const bool read = r.ReadText([&](std::u16string_view piece) { return csv.Feed(piece) || (refused = true, false); });
             if (refused || (read && !csv.End()))
-                return Fail(sink.Overflowed() ? wrongCount : L"CSV のデータが正しくありません。");
+                return Fail(sink.Overflowed() ? wrongCount : TR("Plenwick", "CSV のデータが正しくありません。"));
             return read && (sink.Finish() || Fail(wrongCount));
         }
         if (encoding == "base64")
             return ReadBase64(r, compression, sink);
         if (!encoding.empty())
-            return Fail(L"対応していないデータ形式です: " + std::wstring(encoding.begin(), encoding.end()));
+            return Fail(TranslateFormat(TR("Plenwick", "対応していないデータ形式です: %1"), {std::wstring(encoding.begin(), encoding.end())}));
         // The old form: one element per cell.
         while (r.NextChild()) {
             long long gid = 0;
             if (!r.Is("tile"))
-                return Fail(L"対応していないデータ形式です。");
+                return Fail(TR("Plenwick", "対応していないデータ形式です。"));
             if (r.Attribute("gid") && (!ParseNumber(r.Attribute("gid"), gid) || gid < 0 || gid > 0xFFFFFFFFLL))
-                return Fail(L"タイルの番号が正しくありません。");
+                return Fail(TR("Plenwick", "タイルの番号が正しくありません。"));
             if (!sink.Put(std::uint32_t(gid)))
                 return Fail(wrongCount);
             r.Skip();
@@ -274,7 +280,7 @@ private:
         else if (compression == "zstd")
             how = TmxCompression::Zstd;
         else if (!compression.empty())
-            return Fail(L"対応していない圧縮形式です: " + std::wstring(compression.begin(), compression.end()));
+            return Fail(TranslateFormat(TR("Plenwick", "対応していない圧縮形式です: %1"), {std::wstring(compression.begin(), compression.end())}));
         std::string text;
         bool refused = false;
         const bool read = r.ReadText([&](std::u16string_view piece) {
@@ -290,15 +296,15 @@ private:
             return false;
         std::string bytes;
         if (refused || !DecodeBase64(text, bytes))
-            return Fail(L"base64 のデータが正しくありません。");
+            return Fail(TR("Plenwick", "base64 のデータが正しくありません。"));
         const std::size_t size = std::size_t(m_map.body.width) * std::size_t(m_map.body.height) * 4;
         if (how != TmxCompression::None) {
             std::string raw;
             if (!TmxDecompress(bytes, how, size, raw))
-                return Fail(L"圧縮されたデータを展開できません（壊れているか、マップより大きなデータです）。");
+                return Fail(TR("Plenwick", "圧縮されたデータを展開できません（壊れているか、マップより大きなデータです）。"));
             bytes = std::move(raw);
         }
-        return TmxPutBinaryGids(bytes, sink) || Fail(L"タイルの数がマップの大きさと合いません。");
+        return TmxPutBinaryGids(bytes, sink) || Fail(TR("Plenwick", "タイルの数がマップの大きさと合いません。"));
     }
 
     const TmxTilesetLoader& m_load;

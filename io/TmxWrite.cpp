@@ -96,7 +96,7 @@ std::string WriteTmx(const TmxExportInput& in, long long& writtenEmpty)
 
     xml.StartElement("layer");
     xml.Attribute("id", 1);
-    xml.Attribute("name", "タイルレイヤー 1");
+    xml.Attribute("name", "タイルレイヤー 1");  // not translated: a name inside the file, whatever the language
     xml.Attribute("width", in.mapWidth);
     xml.Attribute("height", in.mapHeight);
     xml.StartElement("data");

@@ -100,3 +100,11 @@ std::wstring Translate(std::wstring_view japanese)
     const QString text = editorTexts().translate(kContext, source.constData());
     return text.isEmpty() ? std::wstring(japanese) : text.toStdWString();
 }
+
+std::wstring TranslateFormat(std::wstring_view pattern, std::initializer_list<std::wstring_view> args)
+{
+    QString text = QString::fromStdWString(Translate(pattern));
+    for (const std::wstring_view arg : args)
+        text = text.arg(QString::fromWCharArray(arg.data(), qsizetype(arg.size())));
+    return text.toStdWString();
+}

@@ -7,6 +7,7 @@
 // extracts it. The layer translates texts where they enter it: registered menus,
 // strings and dialog templates, message boxes, file-dialog filters.
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,3 +31,7 @@ Language CurrentLanguage();
 
 // A marked text in the current language; any other text comes back as it is.
 std::wstring Translate(std::wstring_view japanese);
+
+// A marked pattern in the current language with %1, %2, ... replaced by the arguments,
+// so that a translation may put numbers and names where its language wants them.
+std::wstring TranslateFormat(std::wstring_view pattern, std::initializer_list<std::wstring_view> args);

@@ -65,12 +65,13 @@ bool XmlReader::ReadText(const std::function<bool(std::u16string_view)>& piece)
 
 bool XmlReader::HasError() const { return m->reader.hasError(); }
 
+long long XmlReader::ErrorLine() const { return m->reader.hasError() ? m->reader.lineNumber() : 0; }
+
 std::wstring XmlReader::Error() const
 {
     if (!m->reader.hasError())
         return {};
-    return (QString::number(m->reader.lineNumber()) + QStringLiteral(" 行目: ") + m->reader.errorString())
-        .toStdWString();
+    return m->reader.errorString().toStdWString();
 }
 
 namespace {

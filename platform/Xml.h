@@ -28,8 +28,9 @@ public:
     bool ReadText(const std::function<bool(std::u16string_view)>& piece);
 
     bool HasError() const;
-    // What went wrong and on which line; empty without an error.
+    // What went wrong, and on which line; empty and 0 without an error.
     std::wstring Error() const;
+    long long ErrorLine() const;
 
 private:
     struct Impl;

@@ -40,10 +40,6 @@
         <translation>The picture is too large.</translation>
     </message>
     <message>
-        <source>作業中データ(*.pwm)|*.pwm|ビットマップデータ(*.bmp)|*.bmp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||</source>
-        <translation>Plenwick maps (*.pwm)|*.pwm|Bitmaps (*.bmp)|*.bmp|Text files (*.txt)|*.txt|All files (*.*)|*.*||</translation>
-    </message>
-    <message>
         <source>ファイル形式が未対応です。</source>
         <translation>This file format is not supported.</translation>
     </message>
@@ -386,6 +382,154 @@
     <message>
         <source>やり直し</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||</source>
+        <translation>Plenwick maps (*.pwm)|*.pwm|TMX maps (*.tmx)|*.tmx|Bitmaps (*.bmp)|*.bmp|Text files (*.txt)|*.txt|All files (*.*)|*.*||</translation>
+    </message>
+    <message>
+        <source>パレットにないチップ %1 か所を空のセルとして書き出しました。</source>
+        <translation>%1 cells hold chips outside the palette and were written as empty cells.</translation>
+    </message>
+    <message>
+        <source>追加のレイヤー %1 個</source>
+        <translation>%1 more layers</translation>
+    </message>
+    <message>
+        <source>オブジェクトレイヤー %1 個</source>
+        <translation>%1 object layers</translation>
+    </message>
+    <message>
+        <source>追加のタイルセット %1 個</source>
+        <translation>%1 more tilesets</translation>
+    </message>
+    <message>
+        <source>追加のタイルセットのタイル %1 か所</source>
+        <translation>%1 cells with tiles of other tilesets</translation>
+    </message>
+    <message>
+        <source>チップ画像にないタイル %1 か所</source>
+        <translation>%1 cells with tiles outside the chip set</translation>
+    </message>
+    <message>
+        <source>反転フラグ %1 か所</source>
+        <translation>%1 flip flags</translation>
+    </message>
+    <message>
+        <source>プロパティ %1 個</source>
+        <translation>%1 properties</translation>
+    </message>
+    <message>
+        <source>タイルごとの設定 %1 個</source>
+        <translation>%1 per-tile settings</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>TMXマップの一部を読み込めませんでした: %1</source>
+        <translation>Parts of the TMX map could not be loaded: %1</translation>
+    </message>
+    <message>
+        <source>XMLの形式が正しくありません（%1）</source>
+        <translation>The XML is not well formed (%1)</translation>
+    </message>
+    <message>
+        <source>TMXマップを読み込めません: %1</source>
+        <translation>Cannot load the TMX map: %1</translation>
+    </message>
+    <message>
+        <source>map 要素がありません。</source>
+        <translation>There is no map element.</translation>
+    </message>
+    <message>
+        <source>orthogonal（直交）以外の向きのマップには対応していません。</source>
+        <translation>Only orthogonal maps are supported.</translation>
+    </message>
+    <message>
+        <source>無限マップには対応していません。</source>
+        <translation>Infinite maps are not supported.</translation>
+    </message>
+    <message>
+        <source>タイルセットがありません。</source>
+        <translation>There is no tileset.</translation>
+    </message>
+    <message>
+        <source>タイルレイヤーがありません。</source>
+        <translation>There is no tile layer.</translation>
+    </message>
+    <message>
+        <source>タイルセットの firstgid が正しくありません。</source>
+        <translation>The tileset&apos;s firstgid is not valid.</translation>
+    </message>
+    <message>
+        <source>タイルセットファイルの形式が正しくありません（%1）。</source>
+        <translation>The tileset file is not valid (%1).</translation>
+    </message>
+    <message>
+        <source>タイルセットファイルの形式が正しくありません。</source>
+        <translation>The tileset file is not valid.</translation>
+    </message>
+    <message>
+        <source>タイルセットのタイルの大きさがマップと異なります。</source>
+        <translation>The tileset&apos;s tile size differs from the map&apos;s.</translation>
+    </message>
+    <message>
+        <source>タイルの間や周りに余白のあるタイルセットはチップに切り分けられません。</source>
+        <translation>A tileset with margin or spacing between its tiles cannot be cut into chips.</translation>
+    </message>
+    <message>
+        <source>一枚の画像から切り出すタイルセットではありません。</source>
+        <translation>The tileset is not cut from a single image.</translation>
+    </message>
+    <message>
+        <source>タイルレイヤーの大きさがマップと異なります。</source>
+        <translation>The tile layer&apos;s size differs from the map&apos;s.</translation>
+    </message>
+    <message>
+        <source>タイルレイヤーにデータがありません。</source>
+        <translation>The tile layer has no data.</translation>
+    </message>
+    <message>
+        <source>タイルの数がマップの大きさと合いません。</source>
+        <translation>The number of tiles does not match the map size.</translation>
+    </message>
+    <message>
+        <source>CSV のデータは圧縮できません。</source>
+        <translation>CSV data cannot be compressed.</translation>
+    </message>
+    <message>
+        <source>CSV のデータが正しくありません。</source>
+        <translation>The CSV data is not valid.</translation>
+    </message>
+    <message>
+        <source>対応していないデータ形式です: %1</source>
+        <translation>Unsupported data encoding: %1</translation>
+    </message>
+    <message>
+        <source>対応していないデータ形式です。</source>
+        <translation>Unsupported data encoding.</translation>
+    </message>
+    <message>
+        <source>タイルの番号が正しくありません。</source>
+        <translation>A tile number is not valid.</translation>
+    </message>
+    <message>
+        <source>対応していない圧縮形式です: %1</source>
+        <translation>Unsupported compression: %1</translation>
+    </message>
+    <message>
+        <source>base64 のデータが正しくありません。</source>
+        <translation>The base64 data is not valid.</translation>
+    </message>
+    <message>
+        <source>圧縮されたデータを展開できません（壊れているか、マップより大きなデータです）。</source>
+        <translation>The compressed data cannot be unpacked (it is damaged or larger than the map).</translation>
+    </message>
+    <message>
+        <source>%1 行目: %2</source>
+        <translation>line %1: %2</translation>
     </message>
 </context>
 </TS>
