@@ -2,23 +2,26 @@
 #include <memory>
 
 #include "doc/PlenwickDoc.h"
+#include "platform/Dc.h"
 #include "platform/Shell.h"
 #include "res/Ids.h"
 #include "ui/DialogParts.h"
 
 int CPlenwickDoc::OpenPartsImage(const wchar_t* path)
 {
+    // Bitmaps keep their own wording; the other picture formats share one.
+    const bool picture = IsPictureFileName(path);
     if (!PathFileExistsW(path)) {
         // The palette that was open has gone, and the document reset, before the message.
         delete m_pParts;
-        ShowError(L"BMPファイルが見つかりません");
+        ShowError(picture ? L"画像ファイルが見つかりません" : L"BMPファイルが見つかりません");
         return 0;
     }
-    // The new palette loads first: a file that is no readable bitmap is refused while the
-    // open palette (and with it the map) is still there.
+    // The new palette loads first: a file that is no readable picture is refused while
+    // the open palette (and with it the map) is still there.
     auto parts = std::make_unique<CDialogParts>(path);
     if (!parts->IsLoaded()) {
-        ShowError(L"BMPファイルを読み込めません");
+        ShowError(picture ? L"画像ファイルを読み込めません" : L"BMPファイルを読み込めません");
         return 0;
     }
     delete m_pParts;   // its end resets this document and clears m_pParts
