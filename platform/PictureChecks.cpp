@@ -26,6 +26,78 @@ bool SkipSubBlocks(const std::uint8_t* p, std::size_t size, std::size_t& i)
     return false;
 }
 
+// The bytes the filtered rows of a PNG take: a filter byte and the packed pixels of each
+// row, over the seven passes of an interlaced one. Zero for a header no reader accepts.
+std::uint64_t PngRowBytes(const std::uint8_t* header)
+{
+    const std::uint64_t width = Big32(header), height = Big32(header + 4);
+    const unsigned depth = header[8], type = header[9], interlace = header[12];
+    unsigned channels = 0;
+    switch (type) {
+    case 0: channels = 1; break;
+    case 2: channels = 3; break;
+    case 3: channels = 1; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: return 0;
+    }
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF || interlace > 1 ||
+        (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
+        return 0;
+    const auto rows = [&](std::uint64_t w, std::uint64_t h) {
+        return w == 0 ? 0 : h * (1 + (w * channels * depth + 7) / 8);
+    };
+    if (!interlace)
+        return rows(width, height);
+    static const unsigned kStart[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+    static const unsigned kStep[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+    std::uint64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        const auto across = [](std::uint64_t n, unsigned start, unsigned step) {
+            return n > start ? (n - start + step - 1) / step : 0;
+        };
+        total += rows(across(width, kStart[pass][0], kStep[pass][0]), across(height, kStart[pass][1], kStep[pass][1]));
+    }
+    return total;
+}
+
+// The reader lets a wrong Adler-32 checksum or a short stream pass with a warning; the
+// image data must inflate, checksum and all, to exactly the rows the header promises.
+class PngData {
+public:
+    explicit PngData(std::uint64_t expected) : m_expected(expected) { m_ok = inflateInit(&m_z) == Z_OK; }
+    ~PngData() { inflateEnd(&m_z); }
+    PngData(const PngData&) = delete;
+    PngData& operator=(const PngData&) = delete;
+
+    void Feed(const std::uint8_t* p, std::size_t size)
+    {
+        m_z.next_in = const_cast<Bytef*>(p);
+        m_z.avail_in = uInt(size);
+        while (m_ok && !m_ended && m_z.avail_in > 0) {
+            std::uint8_t scratch[1 << 14];
+            m_z.next_out = scratch;
+            m_z.avail_out = sizeof scratch;
+            const int result = inflate(&m_z, Z_NO_FLUSH);
+            m_produced += sizeof scratch - m_z.avail_out;
+            m_ended = result == Z_STREAM_END;
+            m_ok = (result == Z_OK || m_ended) && m_produced <= m_expected;
+        }
+        m_ok = m_ok && m_z.avail_in == 0;   // nothing may follow the stream's end
+    }
+    bool Complete() const { return m_ok && m_ended && m_produced == m_expected; }
+
+private:
+    z_stream m_z{};
+    std::uint64_t m_expected;
+    std::uint64_t m_produced = 0;
+    bool m_ok = false;
+    bool m_ended = false;
+};
+
+// Beyond this the picture is past every size limit anyway: not worth inflating.
+constexpr std::uint64_t kMaxPngRowBytes = 1ULL << 31;
+
 }  // namespace
 
 bool PngComplete(const std::uint8_t* p, std::size_t size)
@@ -33,6 +105,12 @@ bool PngComplete(const std::uint8_t* p, std::size_t size)
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 8 || std::memcmp(p, kSignature, 8) != 0)
         return false;
+    if (size < 33 || Big32(p + 8) != 13 || std::memcmp(p + 12, "IHDR", 4) != 0)
+        return false;
+    const std::uint64_t rowBytes = PngRowBytes(p + 16);
+    if (rowBytes == 0 || rowBytes > kMaxPngRowBytes)
+        return false;
+    PngData pixels(rowBytes);
     std::size_t i = 8;
     bool first = true, hasData = false;
     while (size - i >= 12) {
@@ -46,10 +124,13 @@ bool PngComplete(const std::uint8_t* p, std::size_t size)
         if (first && (std::memcmp(type, "IHDR", 4) != 0 || length != 13))
             return false;
         first = false;
-        hasData = hasData || std::memcmp(type, "IDAT", 4) == 0;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            hasData = true;
+            pixels.Feed(type + 4, length);
+        }
         i += 12 + std::size_t(length);
         if (std::memcmp(type, "IEND", 4) == 0)
-            return hasData;
+            return hasData && pixels.Complete();
     }
     return false;
 }

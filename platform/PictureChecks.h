@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Every chunk whole with a correct checksum, IHDR first, IDAT present, IEND last.
+// Every chunk whole with a correct checksum, IHDR first, IEND last, and the image data
+// inflating with a correct checksum to exactly the rows IHDR promises.
 bool PngComplete(const std::uint8_t* p, std::size_t size);
 // Every block whole, up to the trailer.
 bool GifComplete(const std::uint8_t* p, std::size_t size);

@@ -2,6 +2,8 @@
 // transparency shown on white, and damaged files refused.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -218,21 +220,42 @@ void PutBig32(std::string& b, std::size_t at, std::uint32_t v)
         b[at + std::size_t(i)] = char(v >> (24 - 8 * i));
 }
 
+std::uint32_t Crc(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        crc ^= std::uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
 // The IHDR chunk changed and its checksum made right again, so only the reader's own
 // checks can refuse it.
 std::string WithHeader(std::string png, std::uint32_t width, std::uint32_t height)
 {
     PutBig32(png, 16, width);
     PutBig32(png, 20, height);
-    const QByteArray chunk = QByteArray::fromStdString(png.substr(12, 17));
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char ch : chunk) {
-        crc ^= std::uint8_t(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    PutBig32(png, 29, ~crc);
+    PutBig32(png, 29, Crc(png.substr(12, 17)));
     return png;
+}
+
+// The file with its image data (the zlib stream of its one IDAT chunk) changed by edit,
+// every checksum of the chunks right.
+std::string WithImageData(const std::string& png, const std::function<void(std::string&)>& edit)
+{
+    const std::size_t at = png.find("IDAT") - 4;
+    const std::uint32_t length = std::uint32_t(std::uint8_t(png[at])) << 24 | std::uint8_t(png[at + 1]) << 16 |
+                                 std::uint8_t(png[at + 2]) << 8 | std::uint8_t(png[at + 3]);
+    std::string data = png.substr(at + 8, length);
+    edit(data);
+    std::string chunk(8, '\0');
+    PutBig32(chunk, 0, std::uint32_t(data.size()));
+    chunk.replace(4, 4, "IDAT");
+    chunk += data + std::string(4, '\0');
+    PutBig32(chunk, chunk.size() - 4, Crc(chunk.substr(4, data.size() + 4)));
+    return png.substr(0, at) + chunk + png.substr(at + 12 + length);
 }
 
 TEST(LoadPicture, DamagedFilesAreRefused)
@@ -270,6 +293,9 @@ TEST(LoadPicture, DamagedFilesAreRefused)
         {"zeroWidth", WithHeader(png, 0, kH), "png"},
         {"absurdSize", WithHeader(png, 100000, 100000), "png"},
         {"moreRowsThanData", WithHeader(png, kW, kH * 50), "png"},
+        {"wrongDataChecksum", WithImageData(png, [](std::string& d) { d.back() = char(d.back() ^ 1); }), "png"},
+        {"streamCutShort", WithImageData(png, [](std::string& d) { d.resize(d.size() - 9); }), "png"},
+        {"fewerRowsThanData", WithHeader(png, kW, kH - 1), "png"},
         {"bitmapNamedPng", foreignBmp, "png"},
         {"pngNamedGif", png, "gif"},
         {"badJpegHeader", std::string("\xFF\xD8\xFF\xC0\x00\x02\xFF\xD9", 8), "jpg"},
