@@ -2,6 +2,7 @@
 // to PNG and to BMP, and the PNG read back shows exactly the bitmap's pixels.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include <zlib.h>
@@ -106,6 +107,13 @@ void CheckPicture(const std::uint8_t* data, std::size_t size)
 }
 
 }  // namespace
+
+// The toolkit's reader warns about every damaged file; a run would log gigabytes.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("QT_LOGGING_RULES", "qt.gui.imageio=false;default.warning=false", 1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
