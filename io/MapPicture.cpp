@@ -89,19 +89,17 @@ bool MapPictureRows::Prepare(const BitmapExportInput& in, PixelLayout layout, st
         const std::size_t setRowBytes = std::size_t(m_bytesPerPixel * m_setW);
         m_set.assign(setRowBytes * std::size_t(m_setH) + 8, 0);
         m_sources.assign(std::size_t(mapW), CellSource{});
-        const bool alpha = layout == PixelLayout::Rgba && set.rowWithAlpha;
+        const bool alpha = layout == PixelLayout::Rgba;
+        const auto& source = alpha ? set.rowWithAlpha : set.row;
         for (long long y = 0; y < m_setH; ++y) {
             std::uint8_t* to = m_set.data() + std::size_t(y) * setRowBytes;
-            const std::uint8_t* from = alpha ? set.rowWithAlpha(int(y)) : set.row(int(y));
+            const std::uint8_t* from = source ? source(int(y)) : nullptr;
             if (!from)
                 std::memset(to, 0xFF, setRowBytes);   // a row the source cannot give
             else if (layout == PixelLayout::Bgr)
                 ToBgr(to, from, m_setW);
-            else if (layout == PixelLayout::Rgb || alpha)
-                ToRgb(to, from, m_setW, alpha);
             else
-                for (long long x = 0; x < m_setW; ++x, from += 4, to += 4)
-                    to[0] = from[2], to[1] = from[1], to[2] = from[0], to[3] = 0xFF;
+                ToRgb(to, from, m_setW, alpha);
         }
     } catch (const std::bad_alloc&) {
         m_set = {};

@@ -46,7 +46,8 @@ enum class PixelLayout { Bgr, Rgb, Rgba };
 class MapPictureRows {
 public:
     // Checks the grid and prepares the chip set in the layout (all of it fits in memory:
-    // its size is bounded by the reader). False with a message otherwise.
+    // its size is bounded by the reader); Rgba takes the chip set's rowWithAlpha. False
+    // with a message otherwise.
     bool Prepare(const BitmapExportInput& in, PixelLayout layout, std::wstring& error);
     int BytesPerPixel() const { return m_bytesPerPixel; }
     // Writes image row y (from the top) to out: width pixels of BytesPerPixel() bytes.
