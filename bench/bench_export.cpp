@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -102,13 +103,12 @@ double Run(std::vector<std::string> args)
 std::map<std::string, double> g_peakMiB;
 std::string g_self;
 
-void BatchExport(benchmark::State& state, const char* name)
+void BM_BatchExportPng(benchmark::State& state)
 {
-    const std::string out = Shared().Out(name);
-    // One run first, as for the baseline: the first writes of a run meet a colder system.
-    double peak = Run({PLENWICK_BINARY, "--export-map", Shared().mapPath, out});
+    const std::vector<std::string> args = {PLENWICK_BINARY, "--export-map", Shared().mapPath, Shared().Out("out.png")};
+    double peak = 0;
     for (auto _ : state) {
-        const double mib = Run({PLENWICK_BINARY, "--export-map", Shared().mapPath, out});
+        const double mib = Run(args);
         if (mib < 0) {
             state.SkipWithError("the export failed");
             return;
@@ -116,23 +116,23 @@ void BatchExport(benchmark::State& state, const char* name)
         peak = std::max(peak, mib);
     }
     state.counters["peak_MiB"] = peak;
-    g_peakMiB[name] = peak;
+    g_peakMiB["out.png"] = peak;
 }
 
-void BM_BatchExportBmp(benchmark::State& state) { BatchExport(state, "out.bmp"); }
-void BM_BatchExportPng(benchmark::State& state) { BatchExport(state, "out.png"); }
-
 // The plain program: this one started again with --plain-save PATH, writing the bitmap's
-// number of bytes from one piece of memory through the same safe save.
+// bytes in the export's pieces (the headers, then 21 rows of 49 152 bytes at a time) from
+// memory that is never touched again, through the same safe save.
 int PlainSave(const char* path)
 {
-    const std::vector<char> piece(1 << 20, 'x');
+    constexpr std::size_t kPiece = 21 * kPictureSide * 3;
+    const std::vector<char> piece(54 + kPiece, 'x');
     CString error;
     const bool ok = WriteFileAtomically(
         CString(QString::fromLocal8Bit(path).toStdWString()),
         [&piece](const WriteBytes& write) {
-            for (long long left = kBmpBytes; left > 0; left -= (long long)piece.size())
-                if (!write(piece.data(), std::size_t(std::min<long long>(left, (long long)piece.size()))))
+            std::size_t size = piece.size();
+            for (long long left = kBmpBytes; left > 0; left -= (long long)size, size = kPiece)
+                if (!write(piece.data(), std::size_t(std::min<long long>(left, (long long)size))))
                     return false;
             return true;
         },
@@ -140,14 +140,47 @@ int PlainSave(const char* path)
     return ok ? 0 : 1;
 }
 
-void BM_Baseline_PlainSafeSaveOfTheBmpsBytes(benchmark::State& state)
+double Median(std::vector<double> v)
 {
-    const std::string out = Shared().Out("plain.bmp");
-    Run({g_self, "--plain-save", out});
-    for (auto _ : state)
-        if (Run({g_self, "--plain-save", out}) < 0)
-            state.SkipWithError("the save failed");
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * kBmpBytes);
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double g_bmpRatio = 0;
+
+// The export and the plain program by turns, so that both meet the same state of the
+// disk and of the page cache, which other work on the machine keeps changing. The time
+// is the export's; the ratio is of the medians.
+void BM_BatchExportBmpAgainstPlainSave(benchmark::State& state)
+{
+    const std::string out = Shared().Out("out.bmp"), plain = Shared().Out("plain.bmp");
+    const std::vector<std::string> exportArgs = {PLENWICK_BINARY, "--export-map", Shared().mapPath, out};
+    const std::vector<std::string> plainArgs = {g_self, "--plain-save", plain};
+    // One round first: the first writes of a run meet a colder system.
+    double peak = Run(exportArgs);
+    Run(plainArgs);
+    std::vector<double> exports, plains;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const double mib = Run(exportArgs);
+        const auto t1 = Clock::now();
+        const bool plainOk = Run(plainArgs) >= 0;
+        const auto t2 = Clock::now();
+        if (mib < 0 || !plainOk) {
+            state.SkipWithError("the export or the plain save failed");
+            return;
+        }
+        peak = std::max(peak, mib);
+        exports.push_back(std::chrono::duration<double>(t1 - t0).count());
+        plains.push_back(std::chrono::duration<double>(t2 - t1).count());
+        state.SetIterationTime(exports.back());
+    }
+    g_bmpRatio = Median(exports) / Median(plains);
+    state.counters["plain_ms"] = Median(plains) * 1e3;
+    state.counters["export_ms"] = Median(exports) * 1e3;
+    state.counters["peak_MiB"] = peak;
+    g_peakMiB["out.bmp"] = peak;
 }
 
 void Discard(png_structp png, png_bytep, png_size_t size)
@@ -190,8 +223,7 @@ void BM_Baseline_LibpngEncodesThePictureInMemory(benchmark::State& state)
 
 // The exports run first: a child's peak memory as the system reports it includes what
 // this process held when it started the child, and the in-memory baseline holds 805 MB.
-BENCHMARK(BM_BatchExportBmp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_PlainSafeSaveOfTheBmpsBytes)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchExportBmpAgainstPlainSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchExportPng)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_LibpngEncodesThePictureInMemory)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -227,8 +259,12 @@ int main(int argc, char** argv)
         std::printf("%-44s %.2f%s%.1f)\n", what, r, over ? "  OVER THE LIMIT (" : "  (limit ", limit);
         failures += over;
     };
-    ratio("batch BMP export / safe save of its bytes:", "BM_BatchExportBmp/iterations:3/real_time",
-          "BM_Baseline_PlainSafeSaveOfTheBmpsBytes/iterations:3/real_time", kBmpLimit);
+    if (g_bmpRatio > 0) {
+        const bool over = g_bmpRatio > kBmpLimit;
+        std::printf("%-44s %.2f%s%.1f)\n", "batch BMP export / plain safe save (medians):", g_bmpRatio,
+                    over ? "  OVER THE LIMIT (" : "  (limit ", kBmpLimit);
+        failures += over;
+    }
     ratio("batch PNG export / libpng alone in memory:", "BM_BatchExportPng/iterations:2/real_time",
           "BM_Baseline_LibpngEncodesThePictureInMemory/iterations:2/real_time", kPngLimit);
     for (const auto& [name, mib] : g_peakMiB) {
