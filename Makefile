@@ -35,7 +35,7 @@ fuzz:
 	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_COMPILER=clang++ -DPLENWICK_FUZZ=ON -DPLENWICK_TESTS=OFF -DPLENWICK_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@if [ -n "$(FUZZ_SECONDS)" ]; then for f in fuzz_grid_body fuzz_map_file fuzz_chip_set fuzz_tmx; do \
+	@if [ -n "$(FUZZ_SECONDS)" ]; then for f in fuzz_grid_body fuzz_map_file fuzz_chip_set fuzz_tmx fuzz_png; do \
 	    mkdir -p build-fuzz/corpus/$$f && cp -n fuzz/corpus/$$f/* build-fuzz/corpus/$$f/ ; \
 	    build-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus/$$f \
 	        > build-fuzz/$$f.log 2>&1 & done; wait; tail -n 12 build-fuzz/fuzz_*.log; fi

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,33 +158,24 @@ const ExportData& SharedExport()
 
 constexpr std::int64_t kImageBytes = 16384LL * 16384 * 3;
 
+// The rendering and the file's bytes, handed to a writer that keeps nothing.
 void BM_ExportBitmap_1024x1024_chips16(benchmark::State& state)
 {
     const ExportData& d = SharedExport();
-    std::string out;   // reused, as a caller exporting again would
-    std::wstring warmError;
-    BuildBitmapFile(d.in, out, warmError);
+    std::int64_t written = 0;
+    const WriteBytes discard = [&written](const void* bytes, std::size_t n) {
+        benchmark::DoNotOptimize(bytes);
+        written += std::int64_t(n);
+        return true;
+    };
     for (auto _ : state) {
         std::wstring error;
-        if (!BuildBitmapFile(d.in, out, error))
+        if (!WriteBitmapFile(d.in, discard, error))
             state.SkipWithError("export failed");
-        benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * (kImageBytes + 54));
-}
-
-// The same with a new buffer each time: includes the kernel's first-touch page faults.
-void BM_ExportBitmap_1024x1024_chips16_FreshBuffer(benchmark::State& state)
-{
-    const ExportData& d = SharedExport();
-    for (auto _ : state) {
-        std::string out;
-        std::wstring error;
-        if (!BuildBitmapFile(d.in, out, error))
-            state.SkipWithError("export failed");
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * (kImageBytes + 54));
+    if (written != std::int64_t(state.iterations()) * (kImageBytes + 54))
+        state.SkipWithError("wrong size");
+    state.SetBytesProcessed(written);
 }
 
 void BM_Baseline_Memcpy(benchmark::State& state)
@@ -200,19 +190,6 @@ void BM_Baseline_Memcpy(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kImageBytes);
 }
 
-// memcpy into a new buffer each time: the page-fault cost the fresh export also pays.
-void BM_Baseline_Memcpy_FreshBuffer(benchmark::State& state)
-{
-    std::vector<char> from(std::size_t(kImageBytes), 1);
-    for (auto _ : state) {
-        auto to = std::make_unique_for_overwrite<char[]>(std::size_t(kImageBytes));
-        std::memcpy(to.get(), from.data(), std::size_t(kImageBytes));
-        benchmark::DoNotOptimize(to.get());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * kImageBytes);
-}
-
 }  // namespace
 
 BENCHMARK(BM_Baseline_ToChars)->Arg(4096)->Unit(benchmark::kMillisecond);
@@ -222,8 +199,6 @@ BENCHMARK(BM_ParseGridBody)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_WriteMapFile)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseMapFile)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_Memcpy_FreshBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportBitmap_1024x1024_chips16)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportBitmap_1024x1024_chips16_FreshBuffer)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "doc/PlenwickDoc.h"
+#include "platform/Dc.h"
 #include "platform/Shell.h"
 #include "platform/Translate.h"
 #include "res/Ids.h"
@@ -9,10 +10,12 @@
 
 int CPlenwickDoc::OpenPartsImage(const wchar_t* path)
 {
+    // Bitmaps keep their own wording; the other picture formats share one.
+    const bool picture = IsPictureFileName(path);
     if (!PathFileExistsW(path)) {
         // The palette that was open has gone, and the document reset, before the message.
         delete m_pParts;
-        ShowError(TR("Plenwick", "BMPファイルが見つかりません"));
+        ShowError(picture ? TR("Plenwick", "画像ファイルが見つかりません") : TR("Plenwick", "BMPファイルが見つかりません"));
         return 0;
     }
     CString notRegular;
@@ -20,11 +23,11 @@ int CPlenwickDoc::OpenPartsImage(const wchar_t* path)
         ShowError(notRegular);   // the open palette and the map stay
         return 0;
     }
-    // The new palette loads first: a file that is no readable bitmap is refused while the
-    // open palette (and with it the map) is still there.
+    // The new palette loads first: a file that is no readable picture is refused while
+    // the open palette (and with it the map) is still there.
     auto parts = std::make_unique<CDialogParts>(path);
     if (!parts->IsLoaded()) {
-        ShowError(TR("Plenwick", "BMPファイルを読み込めません"));
+        ShowError(picture ? TR("Plenwick", "画像ファイルを読み込めません") : TR("Plenwick", "BMPファイルを読み込めません"));
         return 0;
     }
     delete m_pParts;   // its end resets this document and clears m_pParts

@@ -44,7 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.chipSet.row = [&surface](int y) { return surface.GetBitmapRow(y); };
     std::string file;
     std::wstring error;
-    if (!BuildBitmapFile(in, file, error) || file.size() != 54 + 96 * 32)
+    const WriteBytes append = [&file](const void* bytes, std::size_t n) {
+        file.append(static_cast<const char*>(bytes), n);
+        return true;
+    };
+    if (!WriteBitmapFile(in, append, error) || file.size() != 54 + 96 * 32)
         __builtin_trap();
     volatile unsigned keep = sum;   // the rows were really read
     (void)keep;

@@ -10,6 +10,7 @@
 #include "io/BmpExport.h"
 #include "io/GridText.h"
 #include "io/MapFile.h"
+#include "io/PngExport.h"
 #include "io/Tmx.h"
 #include "platform/Dialog.h"
 #include "platform/Frame.h"
@@ -19,10 +20,14 @@
 #include "ui/DialogParts.h"
 
 namespace {
-const wchar_t* const kFilter =
-    TR("Plenwick", "作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||");
+// Open lists every picture a chip set may come from; Save As only the kinds it writes.
+const wchar_t* const kOpenFilter =
+    TR("Plenwick", "作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|画像ファイル(*.png;*.gif;*.jpg;*.jpeg;*.webp)|*.png;*.gif;*.jpg;*.jpeg;*.webp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||");
+const wchar_t* const kSaveFilter =
+    TR("Plenwick", "作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|PNG画像(*.png)|*.png|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||");
 const wchar_t* const kUnsupported = TR("Plenwick", "ファイル形式が未対応です。");
-const wchar_t* const kNoChipSet = TR("Plenwick", "チップ画像が開かれていないため、BMPファイルに書き出せません。");
+const wchar_t* const kNoChipSetBmp = TR("Plenwick", "チップ画像が開かれていないため、BMPファイルに書き出せません。");
+const wchar_t* const kNoChipSetPng = TR("Plenwick", "チップ画像が開かれていないため、PNGファイルに書き出せません。");
 const wchar_t* const kPathNotStorable = TR("Plenwick", "チップ画像のパスをマップファイルに書き込めません。");
 
 bool readFile(const wchar_t* path, std::string& bytes, CPlenwickDoc& doc)
@@ -180,7 +185,7 @@ int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     // A tileset needs its picture.
     CDialogParts* parts = doc.m_pParts;
     if (!parts) {
-        doc.ShowError(kNoChipSet);
+        doc.ShowError(kNoChipSetBmp);
         return 0;
     }
     TmxExportInput in;
@@ -209,11 +214,14 @@ int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
 
 int OpenChipSet(const wchar_t* path, CPlenwickDoc& doc) { return doc.OpenPartsImage(path); }
 
-int ExportBitmap(const wchar_t* path, CPlenwickDoc& doc)
+using PictureWriter = bool (*)(const BitmapExportInput&, const WriteBytes&, std::wstring&);
+
+// Renders the map into the file through the safe save, a few rows at a time.
+int exportPicture(const wchar_t* path, CPlenwickDoc& doc, PictureWriter writer, const wchar_t* noChipSet)
 {
     CDialogParts* parts = doc.m_pParts;
     if (!parts) {
-        doc.ShowError(kNoChipSet);
+        doc.ShowError(noChipSet);
         return 0;
     }
     BitmapExportInput in;
@@ -229,17 +237,29 @@ int ExportBitmap(const wchar_t* path, CPlenwickDoc& doc)
     in.chipSet.width = size.cx;
     in.chipSet.height = size.cy;
     in.chipSet.row = [parts](int y) { return parts->m_memDC.GetBitmapRow(y); };
-    std::string bytes;
-    std::wstring error;
-    if (!BuildBitmapFile(in, bytes, error)) {
-        doc.ShowError(error.c_str());
-        return 0;
-    }
-    return writeFile(path, bytes, doc);
+    if (size.cy > 0 && parts->m_memDC.GetBitmapRowWithAlpha(0))
+        in.chipSet.rowWithAlpha = [parts](int y) { return parts->m_memDC.GetBitmapRowWithAlpha(y); };
+    std::wstring ownError;
+    CString writeError;
+    if (WriteFileAtomically(path, [&](const WriteBytes& write) { return writer(in, write, ownError); }, writeError))
+        return 1;
+    doc.ShowError(ownError.empty() ? writeError : CString(ownError.c_str()));
+    return 0;
+}
+
+int ExportBitmap(const wchar_t* path, CPlenwickDoc& doc)
+{
+    return exportPicture(path, doc, WriteBitmapFile, kNoChipSetBmp);
+}
+
+int ExportPng(const wchar_t* path, CPlenwickDoc& doc)
+{
+    return exportPicture(path, doc, WritePngFile, kNoChipSetPng);
 }
 
 // The kinds of file, told apart by the exact, case-sensitive extension. Only map, TMX
-// and text files become the document's path; a bitmap is the chip set or an export.
+// and text files become the document's path; a picture is the chip set or an export. A
+// kind without a save is refused on save as an unknown extension is.
 struct FileKind {
     const wchar_t* extension;
     int (*open)(const wchar_t*, CPlenwickDoc&);
@@ -250,6 +270,11 @@ constexpr FileKind kKinds[] = {
     {L".pwm", LoadMapFile, SaveMapFile, true},
     {L".tmx", LoadTmxFile, SaveTmxFile, true},
     {L".bmp", OpenChipSet, ExportBitmap, false},
+    {L".png", OpenChipSet, ExportPng, false},
+    {L".gif", OpenChipSet, nullptr, false},
+    {L".jpg", OpenChipSet, nullptr, false},
+    {L".jpeg", OpenChipSet, nullptr, false},
+    {L".webp", OpenChipSet, nullptr, false},
     {L".txt", LoadTextFile, SaveTextFile, true},
 };
 
@@ -268,12 +293,13 @@ int dispatch(CPlenwickDoc& doc, const wchar_t* pathArgument, bool save)
     // A copy: the caller may pass the document's own m_path, which this replaces.
     const CString path(pathArgument);
     const FileKind* kind = kindOf(path);
-    if (!kind) {
+    const auto run = kind ? (save ? kind->save : kind->open) : nullptr;
+    if (!run) {
         doc.ShowError(kUnsupported);
         return 0;
     }
     try {
-        if (!(save ? kind->save : kind->open)(path, doc))
+        if (!run(path, doc))
             return 0;
     } catch (const std::bad_alloc&) {
         // A file too big for memory is refused; the readers parse before they change anything.
@@ -294,14 +320,14 @@ BOOL CPlenwickDoc::OnSaveDocument(const wchar_t* path) { return dispatch(*this, 
 
 void CPlenwickDoc::OnFileOpen()
 {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_READONLY, kFilter);
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_READONLY, kOpenFilter);
     if (dialog.DoModal() == IDOK)
         OpenByExtension(dialog.GetPathName());
 }
 
 void CPlenwickDoc::OnFileSaveAs()
 {
-    CFileDialog dialog(FALSE, L"*.*", nullptr, OFN_OVERWRITEPROMPT, kFilter);
+    CFileDialog dialog(FALSE, L"*.*", nullptr, OFN_OVERWRITEPROMPT, kSaveFilter);
     if (dialog.DoModal() == IDOK)
         OnSaveDocument(dialog.GetPathName());
 }

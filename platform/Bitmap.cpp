@@ -1,6 +1,8 @@
-// Reading bitmap files. Qt's reader accepts files whose pixel data is cut short and
-// leaves the missing pixels undefined, so the header's promises are checked first.
+// Reading chip-set pictures. Qt's readers accept files whose pixel data is cut short and
+// leave the missing pixels undefined, so each file's structure is checked first.
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -9,6 +11,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/Dc.h"
+#include "platform/PictureChecks.h"
 #include "platform/Shell.h"
 
 namespace {
@@ -132,7 +135,120 @@ void RaiseReaderLimit()
     std::call_once(once, [] { QImageReader::setAllocationLimit(int(kMaxPixelBytes >> 20) + 1); });
 }
 
+bool WithinLimits(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height * 4 <= kMaxPixelBytes;
+}
+
+// Transparent pixels are shown on the view's white: a over white is c a + 255 (1 - a).
+QImage BlendedOntoWhite(const QImage& argb)
+{
+    QImage out = platform::NewImage(argb.width(), argb.height());
+    if (out.isNull())
+        return out;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        QRgb* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb c = from[x];
+            const int a = qAlpha(c);
+            const auto blend = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+            to[x] = qRgb(blend(qRed(c)), blend(qGreen(c)), blend(qBlue(c)));
+        }
+    }
+    return out;
+}
+
+bool AnyTransparent(const QImage& argb)
+{
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
+struct PictureFormat {
+    const char* extension;   // without its period
+    const char* name;        // the toolkit's name of the format
+    bool (*complete)(const std::uint8_t*, std::size_t);
+};
+constexpr PictureFormat kPictureFormats[] = {
+    {"png", "png", platform::PngComplete},   {"gif", "gif", platform::GifComplete},
+    {"jpg", "jpeg", platform::JpegComplete}, {"jpeg", "jpeg", platform::JpegComplete},
+    {"webp", "webp", platform::WebpComplete},
+};
+
+const PictureFormat* PictureFormatNamed(std::string_view extension)
+{
+    for (const PictureFormat& format : kPictureFormats)
+        if (extension == format.extension)
+            return &format;
+    return nullptr;
+}
+
+// The format of a path's extension (compared exactly), or null.
+const PictureFormat* PictureFormatOf(const wchar_t* path)
+{
+    const wchar_t* ext = PathFindExtensionW(path);
+    if (!ext || *ext != L'.')
+        return nullptr;
+    std::string narrow;
+    for (const wchar_t* p = ext + 1; *p; ++p) {
+        if (*p > 0x7F)
+            return nullptr;
+        narrow += char(*p);
+    }
+    return PictureFormatNamed(narrow);
+}
+
 }  // namespace
+
+bool IsPictureFileName(const wchar_t* path)
+{
+    return PictureFormatOf(path) != nullptr;
+}
+
+HBITMAP LoadPictureFromMemory(const void* data, std::size_t size, const char* format)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const PictureFormat* kind = PictureFormatNamed(format ? format : "");
+    if (!bytes || !kind || size > std::size_t(kMaxFileBytes) || !kind->complete(bytes, size))
+        return nullptr;
+    RaiseReaderLimit();
+    const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    QBuffer buffer;
+    buffer.setData(view);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return nullptr;
+    // The named format only: a file is never read as some other kind it happens to hold.
+    QImageReader reader(&buffer, kind->name);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);
+    const QSize promised = reader.size();
+    if (promised.isValid() && !WithinLimits(promised.width(), promised.height()))
+        return nullptr;
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || !WithinLimits(image.width(), image.height()))
+        return nullptr;
+    auto bitmap = std::make_unique<BitmapData>();
+    if (image.hasAlphaChannel()) {
+        QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        if (argb.isNull())
+            return nullptr;
+        if (AnyTransparent(argb)) {
+            image = BlendedOntoWhite(argb);
+            bitmap->withAlpha = std::move(argb);
+        }
+    }
+    image = platform::WithSpreadRows(image.convertToFormat(QImage::Format_RGB32));
+    if (image.isNull())
+        return nullptr;
+    bitmap->image = std::move(image);
+    return bitmap.release();
+}
 
 HBITMAP LoadBitmapFromMemory(const void* data, std::size_t size)
 {
@@ -166,6 +282,8 @@ HANDLE LoadImageW(HINSTANCE, const wchar_t* path, UINT type, int, int, UINT flag
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
         return nullptr;
     const QByteArray contents = file.readAll();
+    if (const PictureFormat* kind = PictureFormatOf(path))
+        return LoadPictureFromMemory(contents.constData(), std::size_t(contents.size()), kind->extension);
     return LoadBitmapFromMemory(contents.constData(), std::size_t(contents.size()));
 }
 

@@ -6,9 +6,12 @@
 
 #include <QImage>
 
-// Always Format_RGB32, so rows read as blue, green, red, unused.
+// image is always Format_RGB32, so rows read as blue, green, red, unused; transparent
+// pixels are blended onto white there. withAlpha keeps the picture as the file gave it
+// (Format_ARGB32), and only when some pixel is not opaque.
 struct BitmapData {
     QImage image;
+    QImage withAlpha;
 };
 
 namespace platform {

@@ -330,6 +330,14 @@ const std::uint8_t* CDC::GetBitmapRow(int y) const
     return image->constScanLine(y);
 }
 
+const std::uint8_t* CDC::GetBitmapRowWithAlpha(int y) const
+{
+    const BitmapData* bitmap = m_impl->bitmap.get();
+    if (!bitmap || bitmap->withAlpha.isNull() || y < 0 || y >= bitmap->withAlpha.height())
+        return nullptr;
+    return bitmap->withAlpha.constScanLine(y);
+}
+
 void CDC::AttachPainter(QPainter* painter, const CRect& clip, bool printing)
 {
     m_impl->Become(painter, nullptr, false, clip);

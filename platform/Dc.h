@@ -25,12 +25,18 @@ using HBITMAP = BitmapData*;
 using HANDLE = void*;
 using HINSTANCE = void*;
 
-// Reads a bitmap file with the toolkit's image reader. Null when the file is not a
-// readable bitmap or its pixel data is cut short.
+// Reads a bitmap file with the toolkit's image reader, or a picture file of another
+// format when IsPictureFileName holds for the path. Null when the file is not readable
+// as such, is cut short or damaged, or is larger than a chip set may be.
 HANDLE LoadImageW(HINSTANCE instance, const wchar_t* path, UINT type, int cx, int cy, UINT flags);
 void DeleteObject(HBITMAP bitmap);
-// The same reader over bytes in memory (LoadImageW uses it; fuzzers feed it).
+// True for the extensions, compared case-sensitively, of the picture formats read besides
+// bitmaps: .png, .gif, .jpg, .jpeg and .webp.
+bool IsPictureFileName(const wchar_t* path);
+// The same readers over bytes in memory (LoadImageW uses them; fuzzers feed them).
+// format is the extension without its period, as IsPictureFileName accepts it.
 HBITMAP LoadBitmapFromMemory(const void* data, std::size_t size);
+HBITMAP LoadPictureFromMemory(const void* data, std::size_t size, const char* format);
 // A black bitmap of the given size for a memory surface; null when too large.
 HBITMAP CreateCompatibleBitmap(CDC* reference, int width, int height);
 
@@ -88,6 +94,9 @@ public:
     CSize GetBitmapSize() const;
     // Row y of the selected bitmap as 4 bytes a pixel: blue, green, red, unused.
     const std::uint8_t* GetBitmapRow(int y) const;
+    // Row y with the picture's own transparency: blue, green, red, alpha (not
+    // premultiplied). Null when every pixel of the bitmap is opaque.
+    const std::uint8_t* GetBitmapRowWithAlpha(int y) const;
 
 
     // For the layer: drawing onto a painter that someone else owns.

@@ -92,15 +92,27 @@ bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error)
 
 bool WriteFileAtomically(const wchar_t* path, std::string_view contents, CString& error)
 {
+    return WriteFileAtomically(
+        path, [contents](const WriteBytes& write) { return write(contents.data(), contents.size()); }, error);
+}
+
+bool WriteFileAtomically(const wchar_t* path, const std::function<bool(const WriteBytes&)>& fill, CString& error)
+{
     QSaveFile file(ToQ(path));
-    const bool ok = !QFileInfo(file.fileName()).isDir() && file.open(QIODevice::WriteOnly) &&
-                    file.write(contents.data(), qint64(contents.size())) == qint64(contents.size()) &&
-                    file.commit();
-    if (!ok) {
-        file.cancelWriting();
+    bool writeFailed = false;
+    const WriteBytes write = [&file, &writeFailed](const void* data, std::size_t size) {
+        writeFailed = writeFailed || file.write(static_cast<const char*>(data), qint64(size)) != qint64(size);
+        return !writeFailed;
+    };
+    const bool opened = !QFileInfo(file.fileName()).isDir() && file.open(QIODevice::WriteOnly);
+    const bool filled = opened && fill(write);
+    // commit() flushes the data to the disk before the rename.
+    if (filled && !writeFailed && file.commit())
+        return true;
+    file.cancelWriting();
+    if (!opened || writeFailed || filled)
         error = Message(TR("Plenwick", "ファイルに書き込めません"), path);
-    }
-    return ok;
+    return false;
 }
 
 CString PathBesideFile(const wchar_t* relativePath, const wchar_t* file)

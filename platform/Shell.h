@@ -1,5 +1,7 @@
 #pragma once
 // Paths and files.
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,13 @@ bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error);
 // Writes a temporary file beside the target and renames it over the target once it is
 // complete, so a failed save leaves the old file as it was.
 bool WriteFileAtomically(const wchar_t* path, std::string_view contents, CString& error);
+// Hands the next bytes of a file being saved to the safe save; false once a write failed.
+using WriteBytes = std::function<bool(const void* data, std::size_t size)>;
+// The same save for a file produced piece by piece: fill passes its bytes to the writer
+// it is given and returns false to abandon the file, for a failed write or a reason of
+// its own. The target is replaced only when fill succeeded; error is set only when the
+// file itself could not be written (otherwise the reason is fill's to report).
+bool WriteFileAtomically(const wchar_t* path, const std::function<bool(const WriteBytes&)>& fill, CString& error);
 // A path relative to the current folder looked up next to another file instead.
 CString PathBesideFile(const wchar_t* relativePath, const wchar_t* file);
 bool PathIsRelativeW(const wchar_t* path);

@@ -384,10 +384,6 @@
         <translation>Redo</translation>
     </message>
     <message>
-        <source>作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||</source>
-        <translation>Plenwick maps (*.pwm)|*.pwm|TMX maps (*.tmx)|*.tmx|Bitmaps (*.bmp)|*.bmp|Text files (*.txt)|*.txt|All files (*.*)|*.*||</translation>
-    </message>
-    <message>
         <source>パレットにないチップ %1 か所を空のセルとして書き出しました。</source>
         <translation>%1 cells hold chips outside the palette and were written as empty cells.</translation>
     </message>
@@ -530,6 +526,34 @@
     <message>
         <source>%1 行目: %2</source>
         <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>画像ファイルが見つかりません</source>
+        <translation>The image file cannot be found.</translation>
+    </message>
+    <message>
+        <source>画像ファイルを読み込めません</source>
+        <translation>The image file cannot be read.</translation>
+    </message>
+    <message>
+        <source>作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|画像ファイル(*.png;*.gif;*.jpg;*.jpeg;*.webp)|*.png;*.gif;*.jpg;*.jpeg;*.webp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||</source>
+        <translation>Plenwick maps (*.pwm)|*.pwm|TMX maps (*.tmx)|*.tmx|Bitmaps (*.bmp)|*.bmp|Images (*.png;*.gif;*.jpg;*.jpeg;*.webp)|*.png;*.gif;*.jpg;*.jpeg;*.webp|Text files (*.txt)|*.txt|All files (*.*)|*.*||</translation>
+    </message>
+    <message>
+        <source>作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|PNG画像(*.png)|*.png|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||</source>
+        <translation>Plenwick maps (*.pwm)|*.pwm|TMX maps (*.tmx)|*.tmx|Bitmaps (*.bmp)|*.bmp|PNG images (*.png)|*.png|Text files (*.txt)|*.txt|All files (*.*)|*.*||</translation>
+    </message>
+    <message>
+        <source>チップ画像が開かれていないため、PNGファイルに書き出せません。</source>
+        <translation>No chip set is open, so the map cannot be written as a PNG file.</translation>
+    </message>
+    <message>
+        <source>画像の幅か高さが0のため、PNGファイルに書き出せません。</source>
+        <translation>The picture has no width or no height, so it cannot be written as a PNG file.</translation>
+    </message>
+    <message>
+        <source>PNGファイルを作れません。</source>
+        <translation>The PNG file cannot be made.</translation>
     </message>
 </context>
 </TS>

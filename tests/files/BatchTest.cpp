@@ -1,6 +1,7 @@
 // The batch conversion run as a real process: exit codes, standard error, output files.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -55,6 +56,23 @@ TEST(Batch, ConvertsTextToMapFileAndExportsWithAChipSet)
     const COLORREF right = ChipColor(1, 1);
     EXPECT_EQ(std::uint8_t(bmp[54 + 48]), GetBValue(right));
     EXPECT_EQ(std::uint8_t(bmp[54 + 50]), GetRValue(right));
+}
+
+TEST(Batch, ExportsPngFromAPngChipSet)
+{
+    TempDir dir;
+    WriteFileBytes(dir.Path("in.txt"), "2, 1\n0, 3\n");
+    WriteChipSet(dir.Path("chips.bmp"), 32, 32);
+    ASSERT_TRUE(QImage(dir.Path("chips.bmp")).save(dir.Path("chips.png")));
+    RunResult run = runPlenwick({"--export-map", dir.Path("in.txt"), dir.Path("out.png"), "--chip-set",
+                                 dir.Path("chips.png")});
+    EXPECT_EQ(run.exitCode, 0) << run.stdErr.toStdString();
+    const QImage png(dir.Path("out.png"), "png");
+    ASSERT_EQ(png.size(), QSize(32, 16));
+    EXPECT_FALSE(png.hasAlphaChannel());
+    const auto rgb = [](COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); };
+    EXPECT_EQ(png.pixel(0, 15), rgb(ChipColor(0, 0)));
+    EXPECT_EQ(png.pixel(31, 0), rgb(ChipColor(1, 1)));   // chip 3, counted down the columns
 }
 
 TEST(Batch, FailuresGoToStandardErrorWithStatusOne)

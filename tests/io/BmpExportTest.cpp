@@ -98,11 +98,20 @@ BitmapExportInput Input(const MapGrid& cells, int mapW, int mapH, int chipW, int
     return in;
 }
 
-std::string Export(const BitmapExportInput& in)
+// The streamed file gathered in memory; pieceCount counts the writes it took.
+std::string Export(const BitmapExportInput& in, int* pieceCount = nullptr)
 {
     std::string out;
     std::wstring error;
-    EXPECT_TRUE(BuildBitmapFile(in, out, error));
+    int pieces = 0;
+    const WriteBytes append = [&](const void* bytes, std::size_t n) {
+        out.append(static_cast<const char*>(bytes), n);
+        ++pieces;
+        return true;
+    };
+    EXPECT_TRUE(WriteBitmapFile(in, append, error));
+    if (pieceCount)
+        *pieceCount = pieces;
     return out;
 }
 
@@ -209,6 +218,22 @@ TEST(BmpExport, MatchesThePixelByPixelRenderAcrossSizesAndDirections)
     EXPECT_EQ(g_countDirection, 0);   // the export's own direction does not leak out
 }
 
+TEST(BmpExport, PaddedRowsCrossingPiecesMatchTheRender)
+{
+    // 707-pixel rows (three padding bytes each) over about 2.9 MB: rows land at every
+    // offset of the pieces the file is written in.
+    const TestChipSet set(70, 45, 6);
+    std::mt19937 random(5);
+    MapGrid grid(101, 150);
+    for (std::size_t x = 0; x < grid.size(); ++x)
+        for (int& chip : grid.WriteColumn(x))
+            chip = int(random() % 60) - 2;
+    int pieces = 0;
+    const std::string file = Export(Input(grid, 101, 150, 7, 9, 10, 5, 1, &set), &pieces);
+    EXPECT_GE(pieces, 3);
+    EXPECT_EQ(file, ReferenceExport(grid, 101, 150, 7, 9, 10, 5, 1, &set));
+}
+
 TEST(BmpExport, RefusesUnusableAndOverflowingSizes)
 {
     struct Case { int mapW, mapH, chipW, chipH; const wchar_t* error; };
@@ -230,11 +255,12 @@ TEST(BmpExport, RefusesUnusableAndOverflowingSizes)
         in.mapHeight = c.mapH;
         in.chipWidth = c.chipW;
         in.chipHeight = c.chipH;
-        std::string out = "stale";
+        bool written = false;
         std::wstring error;
-        EXPECT_FALSE(BuildBitmapFile(in, out, error)) << c.mapW << "x" << c.mapH;
+        const WriteBytes write = [&](const void*, std::size_t) { return written = true; };
+        EXPECT_FALSE(WriteBitmapFile(in, write, error)) << c.mapW << "x" << c.mapH;
         EXPECT_EQ(error, c.error) << c.mapW << "x" << c.mapH;
-        EXPECT_TRUE(out.empty());
+        EXPECT_FALSE(written) << "a refused export writes nothing";
     }
 }
 
@@ -246,7 +272,19 @@ TEST(BmpExport, ZeroSizedMapIsJustTheHeaders)
     EXPECT_EQ(Read32(file, 22), 80u);
 }
 
-TEST(BmpExport, SixteenThousandPixelsSquareWorks)
+TEST(BmpExport, AFailedWriteStopsTheExport)
+{
+    const TestChipSet set(64, 64, 4);
+    MapGrid grid(300, 40);
+    int writes = 0;
+    std::wstring error;
+    const WriteBytes refuse = [&](const void*, std::size_t) { return ++writes, false; };
+    EXPECT_FALSE(WriteBitmapFile(Input(grid, 300, 40, 16, 16, 4, 4, 0, &set), refuse, error));
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(error.empty()) << "the writer reports its own failure";
+}
+
+TEST(BmpExport, SixteenThousandPixelsSquareStreamsInPieces)
 {
     // 1024 × 1024 cells of 16 × 16: a 768 MiB image, checked at a few rows.
     const TestChipSet set(256, 256, 5);
@@ -254,7 +292,9 @@ TEST(BmpExport, SixteenThousandPixelsSquareWorks)
     for (int x = 0; x < 1024; ++x)
         for (int y = 0; y < 1024; ++y)
             grid.WriteColumn(x)[y] = (x * 7 + y * 13) % 257 - 1;
-    const std::string file = Export(Input(grid, 1024, 1024, 16, 16, 16, 16, 0, &set));
+    int pieces = 0;
+    const std::string file = Export(Input(grid, 1024, 1024, 16, 16, 16, 16, 0, &set), &pieces);
+    EXPECT_GT(pieces, 500) << "the file was not written a few rows at a time";
     const std::size_t s = 16384 * 3;
     ASSERT_EQ(file.size(), 54 + s * 16384);
     EXPECT_EQ(Read32(file, 2), 54 + s * 16384);
