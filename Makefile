@@ -5,7 +5,7 @@ JOBS     ?= $(shell nproc)
 PREFIX   ?= /usr/local
 CMAKE_GEN = -G Ninja
 
-.PHONY: all deps build run test bench fuzz test-asan install package translations clean
+.PHONY: all deps build run test bench fuzz test-asan install package translations screenshots clean
 
 all: build
 
@@ -57,6 +57,14 @@ package: build
 # Brings translations/plenwick_en.ts up to date with the texts marked in the sources.
 translations: deps
 	./tools/update-translations.sh
+
+# Paints the README's pictures again into images/, with scratch settings folders.
+screenshots: build
+	@mkdir -p images
+	@scratch=$$(mktemp -d); mkdir -p "$$scratch/config" "$$scratch/runtime"; chmod 700 "$$scratch/runtime"; \
+	XDG_CONFIG_HOME="$$scratch/config" XDG_RUNTIME_DIR="$$scratch/runtime" QT_QPA_PLATFORM=offscreen \
+	    LC_ALL=C.UTF-8 PLENWICK_README_SHOTS="$(CURDIR)/images" \
+	    ./$(BUILD)/tests/test_app --gtest_filter='*ReadmeScreenshot*'; status=$$?; rm -rf "$$scratch"; exit $$status
 
 clean:
 	rm -rf $(BUILD) build-fuzz build-asan
