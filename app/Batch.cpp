@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "doc/Messages.h"
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/Messages.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "platform/TestSeam.h"
 #include "res/Commands.h"
 

@@ -1,7 +1,7 @@
 #include "app/PlenwickApp.h"
 
 #include "app/MainFrame.h"
-#include "doc/PlenwickDoc.h"
+#include "document/PlenwickDoc.h"
 #include "res/Commands.h"
 #include "res/Ids.h"
 #include "ui/PlenwickView.h"

@@ -1,7 +1,7 @@
 // The document core: resizing a large grid while keeping its chips.
 #include <benchmark/benchmark.h>
 
-#include "doc/PlenwickDoc.h"
+#include "document/PlenwickDoc.h"
 
 namespace {
 

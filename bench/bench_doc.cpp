@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "res/Commands.h"
 #include "ui/DialogParts.h"
 

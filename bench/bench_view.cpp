@@ -14,8 +14,8 @@
 #include <QWindow>
 
 #include "app/PlenwickApp.h"
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "res/Ids.h"
 #include "ui/DialogParts.h"
 #include "ui/PlenwickView.h"

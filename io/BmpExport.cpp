@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "doc/Messages.h"
+#include "document/Messages.h"
 
 namespace {
 

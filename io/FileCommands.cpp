@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
-#include "doc/Messages.h"
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/Messages.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "io/BmpExport.h"
 #include "io/GridText.h"
 #include "io/MapFile.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "doc/PlenwickDoc.h"
+#include "document/PlenwickDoc.h"
 
 // The sizes a file may give: the editor's limits, except that a side of 0 is legal in
 // a file ("5, 0" is five columns and no rows).

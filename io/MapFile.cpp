@@ -1,4 +1,4 @@
-#include "doc/Messages.h"
+#include "document/Messages.h"
 #include "io/MapFile.h"
 
 #include <charconv>

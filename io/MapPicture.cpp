@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "doc/Messages.h"
-#include "doc/Settings.h"
+#include "document/Messages.h"
+#include "document/Settings.h"
 
 namespace {
 

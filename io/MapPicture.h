@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/PlenwickDoc.h"
+#include "document/PlenwickDoc.h"
 
 // The chip-set bitmap as 4 bytes a pixel (blue, green, red, unused). Width or height 0:
 // no chip set; every pixel then reads as outside the bitmap (white).

@@ -6,7 +6,7 @@
 
 #include <png.h>
 
-#include "doc/Messages.h"
+#include "document/Messages.h"
 #include "platform/Translate.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "doc/Messages.h"
+#include "document/Messages.h"
 #include "io/Tmx.h"
 #include "io/TmxData.h"
 #include "platform/Translate.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "platform/Frame.h"
 #include "platform/Input.h"
 #include "res/Ids.h"

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cwchar>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "platform/Dc.h"
 #include "platform/Frame.h"
 #include "platform/Input.h"

@@ -10,8 +10,8 @@
 
 #include "app/MainFrame.h"
 #include "app/PlenwickApp.h"
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "tests/support/TestSupport.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }

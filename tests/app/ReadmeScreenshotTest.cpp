@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QStatusBar>
 
-#include "doc/Settings.h"
+#include "document/Settings.h"
 #include "platform/Translate.h"
 #include "res/Ids.h"
 #include "tests/app/AppTestSupport.h"

@@ -4,8 +4,8 @@
 
 #include <QAction>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "platform/Dc.h"
 #include "platform/Frame.h"
 #include "platform/Resources.h"

@@ -12,8 +12,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "res/Commands.h"
 #include "tests/support/TestSupport.h"
 #include "ui/DialogParts.h"

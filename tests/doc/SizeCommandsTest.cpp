@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "platform/Dialog.h"
 #include "res/Commands.h"
 #include "res/Ids.h"

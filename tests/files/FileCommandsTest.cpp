@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "res/Commands.h"
 #include "tests/support/TestSupport.h"
 #include "ui/DialogParts.h"

@@ -7,8 +7,8 @@
 #include <QImage>
 #include <QTimer>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "res/Commands.h"
 #include "tests/support/TestSupport.h"
 #include "ui/DialogParts.h"

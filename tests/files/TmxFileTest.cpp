@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QProcess>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "res/Commands.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/TestSupport.h"

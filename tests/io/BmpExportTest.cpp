@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/Settings.h"
+#include "document/Settings.h"
 #include "io/BmpExport.h"
 #include "tests/io/GridPictures.h"
 

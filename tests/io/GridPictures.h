@@ -2,7 +2,7 @@
 // Grids written as rows of chip numbers, the way they read in a file.
 #include <vector>
 
-#include "doc/PlenwickDoc.h"
+#include "document/PlenwickDoc.h"
 
 using Rows = std::vector<std::vector<int>>;   // [y][x]
 

@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "doc/Settings.h"
+#include "document/Settings.h"
 #include "io/BmpExport.h"
 #include "io/PngExport.h"
 #include "tests/io/GridPictures.h"

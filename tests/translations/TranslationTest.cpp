@@ -82,7 +82,7 @@ TEST(Translations, ScanFindsUnmarkedTexts)
 TEST(Translations, NoJapaneseTextEscapesTheMark)
 {
     QStringList faults;
-    for (const char* folder : {"app", "doc", "io", "platform", "res", "ui"}) {
+    for (const char* folder : {"app", "document", "io", "platform", "res", "ui"}) {
         QDirIterator it(QDir(PLENWICK_SOURCE_DIR).filePath(folder), {"*.cpp", "*.h"}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-#include "doc/Settings.h"
+#include "document/Settings.h"
 #include "res/Ids.h"
 #include "tests/ui/UiFixture.h"
 

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "doc/Settings.h"
+#include "document/Settings.h"
 #include "res/Ids.h"
 #include "tests/ui/UiFixture.h"
 

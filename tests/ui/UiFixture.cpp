@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "app/PlenwickApp.h"
-#include "doc/Settings.h"
+#include "document/Settings.h"
 #include "res/Ids.h"
 
 namespace uitest {

@@ -9,7 +9,7 @@
 #include <QRect>
 #include <QString>
 
-#include "doc/PlenwickDoc.h"
+#include "document/PlenwickDoc.h"
 #include "platform/Frame.h"
 #include "tests/support/TestSupport.h"
 #include "ui/DialogParts.h"

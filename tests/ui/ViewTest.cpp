@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QTest>
 
-#include "doc/Settings.h"
+#include "document/Settings.h"
 #include "platform/Dc.h"
 #include "res/Ids.h"
 #include "tests/ui/UiFixture.h"

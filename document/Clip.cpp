@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <new>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Messages.h"
+#include "document/PlenwickDoc.h"
+#include "document/Messages.h"
 #include "platform/Translate.h"
 #include "res/Ids.h"
 

@@ -1,4 +1,4 @@
-#include "doc/DialogMapSize.h"
+#include "document/DialogMapSize.h"
 
 #include "res/Ids.h"
 

@@ -1,7 +1,7 @@
 // Opening a chip set in the palette, and what the document forgets when it closes.
 #include <memory>
 
-#include "doc/PlenwickDoc.h"
+#include "document/PlenwickDoc.h"
 #include "platform/Dc.h"
 #include "platform/Shell.h"
 #include "platform/Translate.h"

@@ -4,8 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Messages.h"
+#include "document/PlenwickDoc.h"
+#include "document/Messages.h"
 
 namespace {
 

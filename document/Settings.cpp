@@ -1,4 +1,4 @@
-#include "doc/Settings.h"
+#include "document/Settings.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "doc/MapGrid.h"
+#include "document/MapGrid.h"
 #include "platform/CString.h"
 #include "platform/Doc.h"
 #include "platform/Types.h"

@@ -1,8 +1,8 @@
 // The editing tools: hit test, pointer input and the tool commands.
 #include <algorithm>
 
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "platform/Frame.h"
 #include "platform/Input.h"
 #include "res/Ids.h"

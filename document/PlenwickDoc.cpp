@@ -1,8 +1,8 @@
-#include "doc/PlenwickDoc.h"
+#include "document/PlenwickDoc.h"
 
 #include <algorithm>
 
-#include "doc/Settings.h"
+#include "document/Settings.h"
 #include "platform/Dialog.h"
 #include "platform/Frame.h"
 #include "ui/DialogParts.h"

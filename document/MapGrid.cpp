@@ -1,4 +1,4 @@
-#include "doc/MapGrid.h"
+#include "document/MapGrid.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,10 +3,10 @@
 #include <cwctype>
 #include <new>
 
-#include "doc/DialogMapSize.h"
-#include "doc/Messages.h"
-#include "doc/PlenwickDoc.h"
-#include "doc/Settings.h"
+#include "document/DialogMapSize.h"
+#include "document/Messages.h"
+#include "document/PlenwickDoc.h"
+#include "document/Settings.h"
 #include "platform/Frame.h"
 #include "platform/Translate.h"
 #include "ui/DialogParts.h"
