@@ -37,7 +37,7 @@ constexpr double kBmpLimit = 1.2, kPngLimit = 1.3, kMemoryLimitMiB = 64;
 struct Fixture {
     QTemporaryDir dir;
     std::string mapPath, chipSetPath;
-    MapGrid grid = MapGrid(kSide, std::vector<MapCell>(kSide));
+    MapGrid grid{kSide, kSide};
     std::vector<std::uint8_t> chipSet = std::vector<std::uint8_t>(kSetSide * kSetSide * 4);
 
     Fixture() : dir(QStringLiteral(PLENWICK_BUILD_DIR "/bench-export-XXXXXX"))
@@ -56,9 +56,9 @@ struct Fixture {
             }
         chipSetPath = dir.filePath("chips.bmp").toStdString();
         set.save(QString::fromStdString(chipSetPath), "bmp");
-        for (auto& column : grid)
-            for (MapCell& cell : column)
-                cell.chip = random() % 20 == 0 ? -1 : int(random() % 256);
+        for (std::size_t x = 0; x < grid.size(); ++x)
+            for (int& chip : grid.WriteColumn(x))
+                chip = random() % 20 == 0 ? -1 : int(random() % 256);
         mapPath = dir.filePath("map.pwm").toStdString();
         CString error;
         WriteFileAtomically(CString(QString::fromStdString(mapPath).toStdWString()),

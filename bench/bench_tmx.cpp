@@ -84,7 +84,7 @@ void BM_ParseMapFile(benchmark::State& state)
         std::wstring error;
         if (!ParseMapFile(d.mapFile, data, error))
             state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(data.body.cells.data());
+        benchmark::DoNotOptimize(&data.body.cells);
     }
 }
 
@@ -99,7 +99,7 @@ void BM_ReadTmx(benchmark::State& state)
             break;
         }
         NumberTmxCells(map, 16, 16, 0);
-        benchmark::DoNotOptimize(map.body.cells.data());
+        benchmark::DoNotOptimize(&map.body.cells);
     }
 }
 
