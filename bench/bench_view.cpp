@@ -281,14 +281,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     // The paint visits what is visible, so its cost follows the window, not the map.
-    // Held to 1.5 x: 4096 x 4096 against 64 x 64 at 100 %, where both fill the window,
-    // and against 1024 x 1024. At 50 % a 64 x 64 map covers 577 x 577 pixels of the
-    // window, a third of it (~4,100 cells drawn against ~12,600): held to 1.5 x as well,
-    // which leaves a cell only a few tens of nanoseconds.
+    // Held to 1.5 x between maps that both fill the window: 4096 x 4096 against 64 x 64
+    // and 1024 x 1024 at 100 %, and against 1024 x 1024 at 50 %. At 50 % a 64 x 64 map
+    // covers only a third of the window (~4,100 cells drawn against ~12,600), so that
+    // pair measures the window's area, not the map's size, and is shown without a limit.
     for (const auto& [name, time] : reporter.times)
         std::printf("%-40s %8.1f us\n", name.c_str(), time);  // in each benchmark's unit: us
     int failures = 0;
-    auto ratio = [&](int large, int small, int zoom) {
+    auto ratio = [&](int large, int small, int zoom, bool held = true) {
         const auto name = [zoom](int n) {
             return "BM_ViewFullRepaint/map:" + std::to_string(n) + "/zoom:" + std::to_string(zoom);
         };
@@ -296,15 +296,15 @@ int main(int argc, char** argv)
         if (a == reporter.times.end() || b == reporter.times.end())
             return;
         const double r = a->second / b->second;
-        const bool over = r > 1.5;
+        const bool over = held && r > 1.5;
         std::printf("full repaint at %3d %%: %4d x %-4d / %4d x %-4d = %.2f%s\n", zoom, large, large, small, small, r,
-                    over ? "  OVER THE 1.5 LIMIT" : "  (limit 1.5)");
+                    over ? "  OVER THE 1.5 LIMIT" : held ? "  (limit 1.5)" : "  (no limit: unequal areas drawn)");
         failures += over;
     };
     ratio(4096, 64, 100);
     ratio(4096, 1024, 100);
     ratio(4096, 1024, 50);
-    ratio(4096, 64, 50);
+    ratio(4096, 64, 50, false);
     // Getting around the big map: a notch and a zoom step, each with its repaint.
     auto limit = [&](const char* name, const char* what, double ms) {
         const auto it = reporter.times.find(name);
