@@ -180,6 +180,21 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     return 1;
 }
 
+// What every export reads of the map: its grid and size, the chip size, the palette's
+// chip counts and the numbering.
+template <class ExportInput>
+void describeMap(ExportInput& in, const CPlenwickDoc& doc, const CDialogParts& parts)
+{
+    in.cells = &doc.m_cells;
+    in.mapWidth = doc.m_mapWidth;
+    in.mapHeight = doc.m_mapHeight;
+    in.chipWidth = g_chipWidth;
+    in.chipHeight = g_chipHeight;
+    in.columns = parts.m_columns;
+    in.rows = parts.m_rows;
+    in.countDirection = g_countDirection;
+}
+
 int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
 {
     // A tileset needs its picture.
@@ -189,14 +204,7 @@ int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
         return 0;
     }
     TmxExportInput in;
-    in.cells = &doc.m_cells;
-    in.mapWidth = doc.m_mapWidth;
-    in.mapHeight = doc.m_mapHeight;
-    in.chipWidth = g_chipWidth;
-    in.chipHeight = g_chipHeight;
-    in.columns = parts->m_columns;
-    in.rows = parts->m_rows;
-    in.countDirection = g_countDirection;
+    describeMap(in, doc, *parts);
     const CString image = parts->GetImagePath();
     in.imageSource = PathAsSeenFrom(image, path).ToUtf8();
     std::wstring name = image.Str().substr(image.Str().find_last_of(L'/') + 1);
@@ -225,14 +233,7 @@ int exportPicture(const wchar_t* path, CPlenwickDoc& doc, PictureWriter writer, 
         return 0;
     }
     BitmapExportInput in;
-    in.cells = &doc.m_cells;
-    in.mapWidth = doc.m_mapWidth;
-    in.mapHeight = doc.m_mapHeight;
-    in.chipWidth = g_chipWidth;
-    in.chipHeight = g_chipHeight;
-    in.columns = parts->m_columns;
-    in.rows = parts->m_rows;
-    in.countDirection = g_countDirection;
+    describeMap(in, doc, *parts);
     const CSize size = parts->m_memDC.GetBitmapSize();
     in.chipSet.width = size.cx;
     in.chipSet.height = size.cy;

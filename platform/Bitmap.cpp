@@ -204,6 +204,14 @@ const PictureFormat* PictureFormatOf(const wchar_t* path)
     return PictureFormatNamed(narrow);
 }
 
+// The reader reads the caller's bytes where they are; they outlive the buffer.
+bool OpenInPlace(QBuffer& buffer, const std::uint8_t* bytes, std::size_t size)
+{
+    RaiseReaderLimit();
+    buffer.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size)));
+    return buffer.open(QIODevice::ReadOnly);
+}
+
 }  // namespace
 
 bool IsPictureFileName(const wchar_t* path)
@@ -217,11 +225,8 @@ HBITMAP LoadPictureFromMemory(const void* data, std::size_t size, const char* fo
     const PictureFormat* kind = PictureFormatNamed(format ? format : "");
     if (!bytes || !kind || size > std::size_t(kMaxFileBytes) || !kind->complete(bytes, size))
         return nullptr;
-    RaiseReaderLimit();
-    const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
     QBuffer buffer;
-    buffer.setData(view);
-    if (!buffer.open(QIODevice::ReadOnly))
+    if (!OpenInPlace(buffer, bytes, size))
         return nullptr;
     // The named format only: a file is never read as some other kind it happens to hold.
     QImageReader reader(&buffer, kind->name);
@@ -255,11 +260,8 @@ HBITMAP LoadBitmapFromMemory(const void* data, std::size_t size)
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (!bytes || size > std::size_t(kMaxFileBytes) || !HeaderPromisesKept(bytes, size))
         return nullptr;
-    RaiseReaderLimit();
-    const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
     QBuffer buffer;
-    buffer.setData(view);
-    if (!buffer.open(QIODevice::ReadOnly))
+    if (!OpenInPlace(buffer, bytes, size))
         return nullptr;
     QImageReader reader(&buffer, "bmp");
     QImage image = reader.read();
