@@ -72,10 +72,10 @@ void CheckPicture(const std::uint8_t* data, std::size_t size)
     const bool alpha = set.GetBitmapRowWithAlpha(0) != nullptr;
 
     // A 2 × 2 map of 16 × 16 chips: the first chip, the second, one beyond the set, none.
-    MapGrid cells(2, std::vector<MapCell>(2));
-    cells[0][0].chip = 0;
-    cells[1][0].chip = 1;
-    cells[0][1].chip = 1000;
+    MapGrid cells(2, 2);
+    cells.WriteColumn(0)[0] = 0;
+    cells.WriteColumn(1)[0] = 1;
+    cells.WriteColumn(0)[1] = 1000;
     BitmapExportInput in;
     in.cells = &cells;
     in.mapWidth = 2;
