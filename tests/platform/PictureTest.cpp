@@ -271,8 +271,9 @@ TEST(LoadPicture, DamagedFilesAreRefused)
         formats.push_back({"webp", Encode(picture, "webp")});
     for (const Format& f : formats) {
         SCOPED_TRACE(f.name);
-        ASSERT_NE(LoadPictureFromMemory(f.bytes.data(), f.bytes.size(), f.name), nullptr);
-        DeleteObject(LoadPictureFromMemory(f.bytes.data(), f.bytes.size(), f.name));
+        HBITMAP whole = LoadPictureFromMemory(f.bytes.data(), f.bytes.size(), f.name);
+        ASSERT_NE(whole, nullptr);
+        DeleteObject(whole);
         // Cut short anywhere, from the signature to the last byte.
         for (std::size_t keep = 0; keep < f.bytes.size(); keep += keep < 64 ? 1 : 7)
             ASSERT_EQ(LoadPictureFromMemory(f.bytes.data(), keep, f.name), nullptr) << keep << " bytes";
