@@ -64,9 +64,10 @@ public:
 };
 
 const char* const kUsage =
-    "usage: plenwick --export-map IN OUT [--chip-set BMP] [--count-direction vertical|horizontal]\n"
-    "  Opens IN (.pwm, .tmx, .txt or .bmp) as the Open command would and saves OUT\n"
-    "  (.pwm, .tmx, .txt or .bmp) as Save As would. BMP is opened as the chip set first.\n"
+    "usage: plenwick --export-map IN OUT [--chip-set IMAGE] [--count-direction vertical|horizontal]\n"
+    "  Opens IN (.pwm, .tmx, .txt, or a .bmp, .png, .gif, .jpg, .jpeg or .webp chip set)\n"
+    "  as the Open command would and saves OUT (.pwm, .tmx, .txt, .bmp or .png) as Save As\n"
+    "  would. IMAGE is opened as the chip set first.\n"
     "  --lang ja|en, anywhere on the line, chooses the language of the messages.\n";
 }  // namespace
 

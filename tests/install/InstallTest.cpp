@@ -111,6 +111,12 @@ TEST_F(Install, ManualPageDocumentsEveryOptionOfTheUsage)
     EXPECT_TRUE(options.contains("--export-map") && options.contains("--lang")) << usage.err.toStdString();
     for (const QString& option : options)
         EXPECT_TRUE(page.out.contains(option)) << option.toStdString();
+
+    // Both name every kind of file that the conversion reads or writes.
+    for (const char* kind : {".pwm", ".tmx", ".txt", ".bmp", ".png", ".gif", ".jpg", ".jpeg", ".webp"}) {
+        EXPECT_TRUE(usage.err.contains(kind)) << kind;
+        EXPECT_TRUE(page.out.contains(kind)) << kind;
+    }
 }
 
 // Building the package takes about two seconds, so the test builds a fresh one.
