@@ -385,43 +385,43 @@
     </message>
     <message>
         <source>パレットにないチップ %1 か所を空のセルとして書き出しました。</source>
-        <translation>%1 cells hold chips outside the palette and were written as empty cells.</translation>
+        <translation>Cells written as empty because their chips lie outside the palette: %1.</translation>
     </message>
     <message>
         <source>追加のレイヤー %1 個</source>
-        <translation>%1 more layers</translation>
+        <translation>other layers: %1</translation>
     </message>
     <message>
         <source>オブジェクトレイヤー %1 個</source>
-        <translation>%1 object layers</translation>
+        <translation>object layers: %1</translation>
     </message>
     <message>
         <source>追加のタイルセット %1 個</source>
-        <translation>%1 more tilesets</translation>
+        <translation>other tilesets: %1</translation>
     </message>
     <message>
         <source>追加のタイルセットのタイル %1 か所</source>
-        <translation>%1 cells with tiles of other tilesets</translation>
+        <translation>cells with tiles of other tilesets: %1</translation>
     </message>
     <message>
         <source>チップ画像にないタイル %1 か所</source>
-        <translation>%1 cells with tiles outside the chip set</translation>
+        <translation>cells with tiles outside the chip set: %1</translation>
     </message>
     <message>
         <source>反転フラグ %1 か所</source>
-        <translation>%1 flip flags</translation>
+        <translation>flip flags: %1</translation>
     </message>
     <message>
         <source>プロパティ %1 個</source>
-        <translation>%1 properties</translation>
+        <translation>properties: %1</translation>
     </message>
     <message>
         <source>タイルごとの設定 %1 個</source>
-        <translation>%1 per-tile settings</translation>
+        <translation>per-tile settings: %1</translation>
     </message>
     <message>
         <source>、</source>
-        <translation>, </translation>
+        <translation>; </translation>
     </message>
     <message>
         <source>TMXマップの一部を読み込めませんでした: %1</source>
