@@ -21,7 +21,7 @@ void WriteCsv(XmlWriter& xml, const TmxExportInput& in, long long& writtenEmpty)
     char* p = chunk;
     char* const end = chunk + sizeof chunk;
     auto flush = [&] {
-        xml.Characters(std::string_view(chunk, std::size_t(p - chunk)));
+        xml.RawText(std::string_view(chunk, std::size_t(p - chunk)));
         p = chunk;
     };
     *p++ = '\n';

@@ -1,6 +1,8 @@
 // XML and base64 through Qt Core.
 #include "platform/Xml.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QIODevice>
@@ -123,6 +125,19 @@ void XmlWriter::Attribute(const char* name, long long value)
 void XmlWriter::Characters(std::string_view ascii)
 {
     m->writer.writeCharacters(QString::fromLatin1(ascii.data(), qsizetype(ascii.size())));
+}
+
+void XmlWriter::RawText(std::string_view ascii)
+{
+    const bool plain = std::all_of(ascii.begin(), ascii.end(), [](char c) {
+        return c == '\n' || (c >= ' ' && c <= '~' && c != '<' && c != '>' && c != '&' && c != '"' && c != '\'');
+    });
+    if (!plain)
+        return Characters(ascii);
+    // Empty text closes a pending start tag and leaves the writer as any text would;
+    // it writes to the device at once, so the bytes follow in order.
+    m->writer.writeCharacters(QString());
+    m->device.write(ascii.data(), qint64(ascii.size()));
 }
 
 void XmlWriter::EndElement() { m->writer.writeEndElement(); }

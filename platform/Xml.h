@@ -50,6 +50,9 @@ public:
     void Attribute(const char* name, long long value);
     // Text of characters below 0x80, escaped as needed; may be called in pieces.
     void Characters(std::string_view ascii);
+    // The same for large text: what the writer would pass unchanged (printable ASCII
+    // other than <, >, &, quotes, and line ends) goes straight out unscanned by it.
+    void RawText(std::string_view ascii);
     void EndElement();
     // Closes every open element and the document.
     void EndDocument();

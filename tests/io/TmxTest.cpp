@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "io/Tmx.h"
+#include "platform/Xml.h"
 #include "tests/io/GridPictures.h"
 
 namespace {
@@ -272,6 +273,30 @@ TEST(TmxWrite, EveryAttributeReadsBackWithAnXmlReader)
     }
     EXPECT_EQ(xml.tokenType(), QXmlStreamReader::EndDocument);
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+}
+
+// The layer's text skips the writer's escaping: the file must not change for it, and
+// text that needs escaping must still get it.
+TEST(TmxWrite, RawTextWritesWhatEscapedTextWould)
+{
+    const std::string_view pieces[] = {"\n1,5,0,\n", "12,0,0\n", "a<b & \"c\" 'd' > e\t\r\n", "", "7,8\n"};
+    auto write = [&](bool raw) {
+        std::string out;
+        XmlWriter xml(out);
+        xml.StartElement("map");
+        xml.StartElement("data");
+        xml.Attribute("encoding", "csv");
+        for (const std::string_view piece : pieces)
+            raw ? xml.RawText(piece) : xml.Characters(piece);
+        xml.EndElement();
+        xml.StartElement("empty");
+        xml.RawText("");
+        xml.EndDocument();
+        return out;
+    };
+    const std::string escaped = write(false);
+    EXPECT_NE(escaped.find("a&lt;b &amp;"), std::string::npos) << escaped;
+    EXPECT_EQ(write(true), escaped);
 }
 
 TEST(TmxWrite, ChipsInsideThePaletteComeBackInBothDirections)
