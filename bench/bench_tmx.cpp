@@ -1,7 +1,12 @@
 // TMX against the map file it stands in for, on a 4096 × 4096 map: writing a .tmx
 // (.pwm → .tmx) against writing a .pwm, reading one (.tmx → .pwm) against reading a .pwm.
-// Each is held to 1.5 × the map file's time; a miss makes the program fail.
+// Each is held to 1.5 × the map file's time; a miss makes the program fail. The XML
+// reader's own share of a read is timed too: no parse of the layer can go below it.
 #include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <map>
@@ -103,10 +108,30 @@ void BM_ReadTmx(benchmark::State& state)
     }
 }
 
+// The toolkit's reader alone stepping through the .tmx, fed as the map reader feeds it.
+void BM_TokeniseTmx(benchmark::State& state)
+{
+    const Data& d = Shared();
+    for (auto _ : state) {
+        QByteArray bytes = QByteArray::fromRawData(d.tmx.data(), qsizetype(d.tmx.size()));
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        QXmlStreamReader reader(&device);
+        qsizetype characters = 0;
+        while (!reader.atEnd())
+            if (reader.readNext() == QXmlStreamReader::Characters)
+                characters += reader.text().size();
+        if (reader.hasError() || characters < qsizetype(d.tmx.size()) / 2)
+            state.SkipWithError("the reader did not get through the file");
+        benchmark::DoNotOptimize(characters);
+    }
+}
+
 BENCHMARK(BM_WriteMapFile)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_WriteTmx)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ParseMapFile)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ReadTmx)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_TokeniseTmx)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // Collects the median of each benchmark to compare them afterwards.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -141,9 +166,13 @@ int main(int argc, char** argv)
     };
     ratio(".pwm -> .tmx, writing the .tmx against writing a .pwm", "BM_WriteTmx", "BM_WriteMapFile");
     ratio(".tmx -> .pwm, reading the .tmx against reading a .pwm", "BM_ReadTmx", "BM_ParseMapFile");
-    // For reference, whole conversions against a .pwm read and written again.
+    // For reference: the reader's share, and whole conversions against a .pwm read and
+    // written again.
     const auto& t = reporter.times;
-    if (t.size() == 4) {
+    if (t.count("BM_TokeniseTmx") && t.count("BM_ParseMapFile"))
+        std::printf("the XML reader alone on the .tmx against reading a .pwm: %.0f ms / %.0f ms = %.2f\n",
+                    t.at("BM_TokeniseTmx"), t.at("BM_ParseMapFile"), t.at("BM_TokeniseTmx") / t.at("BM_ParseMapFile"));
+    if (t.count("BM_ParseMapFile") && t.count("BM_WriteMapFile") && t.count("BM_WriteTmx") && t.count("BM_ReadTmx")) {
         const double pwm = t.at("BM_ParseMapFile") + t.at("BM_WriteMapFile");
         std::printf("whole .pwm -> .tmx against .pwm -> .pwm: %.2f\n", (t.at("BM_ParseMapFile") + t.at("BM_WriteTmx")) / pwm);
         std::printf("whole .tmx -> .pwm against .pwm -> .pwm: %.2f\n", (t.at("BM_ReadTmx") + t.at("BM_WriteMapFile")) / pwm);

@@ -177,6 +177,84 @@ TEST(TmxRead, RefusalsSayWhyAndLeaveNothing)
     }
 }
 
+// Long layers go through a quick scan for the common shape of values; whatever it meets,
+// and wherever in its stretch of text, the ids or the refusal must be the careful way's.
+TEST(TmxRead, LongCsvLayersGiveTheSameIdsWhateverTheirShape)
+{
+    constexpr int kWidth = 50, kHeight = 30;
+    std::mt19937 random(3);
+    std::vector<std::uint32_t> gids(kWidth * kHeight);
+    for (std::uint32_t& gid : gids) {
+        const unsigned kind = random() % 8;
+        gid = kind == 0 ? std::uint32_t(random()) : kind == 1 ? 4294967295u : kind < 4 ? random() % 100000 : random() % 10000;
+    }
+    struct Shape {
+        const char* name;
+        const char* comma;   // after each value but a row's last
+        const char* rowEnd;  // after a row's last value but the map's last
+        bool padded;         // leading zeros
+    };
+    const Shape shapes[] = {
+        {"as written", ",", ",\n", false},
+        {"one line", ",", ",", false},
+        {"spaced", ", ", " ,\r\n ", false},
+        {"blank lines", ",", ",\n\n", false},
+        {"tabs", ",\t", ",\t\n", false},
+        {"leading zeros", ",", ",\n", true},
+    };
+    auto csv = [&](const Shape& shape) {
+        std::string text = "\n";
+        for (std::size_t i = 0; i < gids.size(); ++i) {
+            if (shape.padded && i % 3 == 0)
+                text += std::string(i % 7, '0');
+            text += std::to_string(gids[i]);
+            if (i + 1 < gids.size())
+                text += (i + 1) % kWidth == 0 ? shape.rowEnd : shape.comma;
+        }
+        return text + "\n";
+    };
+    const std::string head =
+        "<map orientation=\"orthogonal\" width=\"50\" height=\"30\" tilewidth=\"16\" tileheight=\"16\">" + kTileset +
+        "<layer><data encoding=\"csv\">";
+    const std::string tail = "</data></layer></map>";
+    for (const Shape& shape : shapes) {
+        TmxMap map;
+        std::wstring error;
+        ASSERT_TRUE(Parse(head + csv(shape) + tail, map, error)) << shape.name << ": " << QString::fromStdWString(error).toStdString();
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                wrong += map.body.cells[std::size_t(x)][std::size_t(y)].chip != int(gids[std::size_t(y * kWidth + x)]);
+        EXPECT_EQ(wrong, 0) << shape.name;
+    }
+
+    // A fault at every place within a stretch of the scan.
+    const std::string good = csv(shapes[0]);
+    const struct {
+        const char* name;
+        const char* with;
+        const wchar_t* reason;
+    } faults[] = {
+        {"empty value", ",,", L"CSV"},
+        {"line end inside a value", ",1\n2,", L"CSV"},
+        {"letter", ",1a,", L"CSV"},
+        {"over 32 bits", ",4294967296,", L"CSV"},
+        {"one value more", ",7,", L"タイルの数"},
+    };
+    for (const auto& fault : faults) {
+        for (std::size_t at = 2000; at < 2080; ++at) {
+            std::string text = good;
+            const std::size_t comma = text.find(',', at);
+            text.replace(comma, 1, fault.with);
+            TmxMap map;
+            std::wstring error;
+            EXPECT_FALSE(Parse(head + text + tail, map, error)) << fault.name << " at " << at;
+            EXPECT_NE(error.find(fault.reason), std::wstring::npos) << fault.name << " at " << at;
+            EXPECT_TRUE(map.body.cells.empty());
+        }
+    }
+}
+
 TEST(TmxRead, WhatTheEditorCannotHoldIsCountedAndReported)
 {
     // gid 13 and up belong to the second tileset; 0x80000005 is tile 4 flipped; 20 lies
