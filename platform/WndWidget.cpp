@@ -156,7 +156,9 @@ void WndWidget::paintEvent(QPaintEvent* event)
     if (client.width() < width() && client.height() < height())
         painter.fillRect(QRect(client.right() + 1, client.bottom() + 1, width(), height()),
                          palette().window());
-    const QRect clip = event->rect() & client;
+    // The region, not its bounding rect: repainting both scroll bars must not redraw the
+    // client lying between them.
+    const QRect clip = (event->region() & client).boundingRect();
     if (clip.isEmpty())
         return;
     if (m_backing.size() != client.size()) {

@@ -128,6 +128,26 @@ TEST_F(ShownProbe, RedrawLeavesTheScrollBarsAlone)
     bar->removeEventFilter(&counter);
 }
 
+// Both bars repainting at once make a region whose bounding box covers the client; the
+// client between them is not drawn again for it.
+TEST_F(ShownProbe, ScrollBarsRepaintingDoNotRedrawTheClient)
+{
+    wnd.SetBar(SB_HORZ, 0, 500, 8, 0);
+    wnd.SetBar(SB_VERT, 0, 500, 8, 0);
+    int paints = 0;
+    wnd.paint = [&](CDC&) { ++paints; };
+    QApplication::processEvents();
+    paints = 0;
+    QRegion bars;
+    for (QScrollBar* sb : w->findChildren<QScrollBar*>())
+        bars += sb->geometry();
+    ASSERT_TRUE(bars.boundingRect().contains(QRect(5, 5, 10, 10)));
+    w->repaint(bars);
+    EXPECT_EQ(paints, 0);
+    w->repaint(QRect(5, 5, 10, 10));
+    EXPECT_EQ(paints, 1);
+}
+
 TEST(WndGeometry, SetWindowPosGivesTheOuterSizeAndRunsOnSize)
 {
     // A top-level with a menu-like strip above the client, as dialogs with menus have.
