@@ -180,8 +180,13 @@ void StretchRows(Pixels out, long long ox, long long oy, ConstPixels in, const S
     }
     const int* columns = cache.Table(SampleCache::kColumns, s.sw, s.w, i0, n);
     for (qsizetype r = 0; r < rowCount; ++r) {
-        const QRgb* from = in.bits + (s.sy + rows[r]) * in.stride;
         QRgb* row = to + r * out.stride;
+        // An enlarged row repeats the one above it: copy it rather than sample again.
+        if (r > 0 && rows[r] == rows[r - 1]) {
+            CopyRow(row, row - out.stride, n);
+            continue;
+        }
+        const QRgb* from = in.bits + (s.sy + rows[r]) * in.stride;
         for (long long k = 0; k < n; ++k)
             row[k] = from[s.sx + columns[k]];
     }
