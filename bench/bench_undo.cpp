@@ -16,32 +16,20 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include "app/PlenwickApp.h"
+#include "bench/EditorBench.h"
 #include "document/PlenwickDoc.h"
 #include "document/Settings.h"
 #include "res/Ids.h"
 #include "ui/DialogParts.h"
 #include "ui/PlenwickView.h"
 
-// QtGui's entry for synthetic pointer input (QtTest's own path into a window): it
-// updates the toolkit's button state, which the pen reads through GetAsyncKeyState.
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
-                                      Qt::KeyboardModifiers mods, int timestamp);
 
 namespace {
 
 constexpr int kSide = 4096;
 constexpr double kGridBytes = double(kSide) * kSide * sizeof(int);   // the chips of one grid
 
-struct Editor {
-    std::unique_ptr<CPlenwickApp> app;
-    CFrameWnd* frame = nullptr;
-    CPlenwickDoc* doc = nullptr;
-    CPlenwickView* view = nullptr;
-    QTemporaryDir dir;
-};
-Editor* g_editor = nullptr;
+BenchEditor* g_editor = nullptr;
 
 void Repaint()
 {
@@ -68,7 +56,7 @@ long long ResidentBytes()
 // The pointer over the map view, at the middle of a visible cell (zoom 1, 16-pixel chips).
 void Send(QEvent::Type type, Qt::MouseButtons buttons, Qt::MouseButton button, int x, int y)
 {
-    Editor& ed = *g_editor;
+    BenchEditor& ed = *g_editor;
     QWidget* client = ed.view->GetClientWidget();
     QWindow* window = ed.frame->GetMainWindow()->windowHandle();
     const QPoint at(x * 17 + 8, y * 17 + 8);
@@ -88,7 +76,7 @@ void Command(UINT id)
 // A 4096 × 4096 map full of chips under the pen, shown in a 1280 × 800 view.
 bool Prepare()
 {
-    Editor& ed = *g_editor;
+    BenchEditor& ed = *g_editor;
     const QString path = ed.dir.filePath("chips.bmp");
     QImage image(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
@@ -220,23 +208,6 @@ void BM_ViewRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_ViewRepaint)->Unit(benchmark::kMicrosecond);
 
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                failed = true;
-            else if (run.run_type == Run::RT_Iteration)
-                times.emplace(run.run_name.str(), run.GetAdjustedRealTime());
-            else if (run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;   // in each benchmark's unit: us
-    bool failed = false;
-};
 
 }  // namespace
 
@@ -244,15 +215,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApp(argc, argv);
-    Editor editor;
+    BenchEditor editor;
     g_editor = &editor;
-    editor.app = std::make_unique<CPlenwickApp>();
-    if (!editor.app->InitInstance())
-        return 1;
-    editor.frame = AfxGetMainWnd();
-    editor.doc = dynamic_cast<CPlenwickDoc*>(editor.frame->GetActiveDocument());
-    editor.view = dynamic_cast<CPlenwickView*>(editor.frame->GetActiveView());
-    if (!editor.doc || !editor.view || !Prepare())
+    if (!editor.Start() || !Prepare())
         return 1;
 
     int failures = 0;

@@ -13,30 +13,20 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "app/PlenwickApp.h"
+#include "bench/EditorBench.h"
 #include "document/PlenwickDoc.h"
 #include "document/Settings.h"
 #include "res/Ids.h"
 #include "ui/DialogParts.h"
 #include "ui/PlenwickView.h"
 
-// QtGui's entry for synthetic pointer input (QtTest's own path into a window): it
-// updates the toolkit's button state, which the pen reads through GetAsyncKeyState.
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
-                                      Qt::KeyboardModifiers mods, int timestamp);
 
 namespace {
 
 constexpr int kClientW = 1280;
 constexpr int kClientH = 800;
 
-struct Editor {
-    std::unique_ptr<CPlenwickApp> app;
-    CFrameWnd* frame = nullptr;
-    CPlenwickDoc* doc = nullptr;
-    CPlenwickView* view = nullptr;
-    QTemporaryDir dir;
+struct Editor : BenchEditor {
     int mapSize = 0;
     QString chipSet;
 };
@@ -241,23 +231,6 @@ void BM_PaletteRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_PaletteRepaint)->Unit(benchmark::kMicrosecond);
 
-// Collects the figures (the median when repeated) to compare map sizes afterwards.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration)
-                times.emplace(run.run_name.str(), run.GetAdjustedRealTime());
-            else if (run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -267,17 +240,11 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
     Editor editor;
     g_editor = &editor;
-    editor.app = std::make_unique<CPlenwickApp>();
-    if (!editor.app->InitInstance())
-        return 1;
-    editor.frame = AfxGetMainWnd();
-    editor.doc = dynamic_cast<CPlenwickDoc*>(editor.frame->GetActiveDocument());
-    editor.view = dynamic_cast<CPlenwickView*>(editor.frame->GetActiveView());
-    if (!editor.doc || !editor.view)
+    if (!editor.Start())
         return 1;
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     // The paint visits what is visible, so its cost follows the window, not the map.
