@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/SmallMap.h"
 #include "io/BmpExport.h"
 #include "platform/Dc.h"
 
@@ -28,27 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (surface.GetPixel(imageSize.cx, 0) != CLR_INVALID)
         __builtin_trap();
 
-    // A 2 × 2 map of 16 × 16 chips, one of them beyond the set, one empty.
-    MapGrid cells(2, 2);
-    cells.WriteColumn(0)[0] = 0;
-    cells.WriteColumn(1)[0] = 1;
-    cells.WriteColumn(0)[1] = 1000;
-    BitmapExportInput in;
-    in.cells = &cells;
-    in.mapWidth = 2;
-    in.mapHeight = 2;
-    in.columns = imageSize.cx / 16;
-    in.rows = imageSize.cy / 16;
-    in.chipSet.width = imageSize.cx;
-    in.chipSet.height = imageSize.cy;
-    in.chipSet.row = [&surface](int y) { return surface.GetBitmapRow(y); };
+    const SmallMap map(surface);
     std::string file;
     std::wstring error;
     const WriteBytes append = [&file](const void* bytes, std::size_t n) {
         file.append(static_cast<const char*>(bytes), n);
         return true;
     };
-    if (!WriteBitmapFile(in, append, error) || file.size() != 54 + 96 * 32)
+    if (!WriteBitmapFile(map.in, append, error) || file.size() != 54 + 96 * 32)
         __builtin_trap();
     volatile unsigned keep = sum;   // the rows were really read
     (void)keep;

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include "fuzz/SmallMap.h"
 #include "io/BmpExport.h"
 #include "io/PngExport.h"
 #include "platform/Dc.h"
@@ -70,25 +71,9 @@ void CheckPicture(const std::uint8_t* data, std::size_t size)
     if (imageSize.cx <= 0 || imageSize.cy <= 0 || !set.GetBitmapRow(imageSize.cy - 1))
         __builtin_trap();
     const bool alpha = set.GetBitmapRowWithAlpha(0) != nullptr;
-
-    // A 2 × 2 map of 16 × 16 chips: the first chip, the second, one beyond the set, none.
-    MapGrid cells(2, 2);
-    cells.WriteColumn(0)[0] = 0;
-    cells.WriteColumn(1)[0] = 1;
-    cells.WriteColumn(0)[1] = 1000;
-    BitmapExportInput in;
-    in.cells = &cells;
-    in.mapWidth = 2;
-    in.mapHeight = 2;
-    in.columns = imageSize.cx / 16;
-    in.rows = imageSize.cy / 16;
-    in.chipSet.width = imageSize.cx;
-    in.chipSet.height = imageSize.cy;
-    in.chipSet.row = [&set](int y) { return set.GetBitmapRow(y); };
-    if (alpha)
-        in.chipSet.rowWithAlpha = [&set](int y) { return set.GetBitmapRowWithAlpha(y); };
-    const std::string png = Export(WritePngFile, in);
-    const std::string bmp = Export(WriteBitmapFile, in);
+    const SmallMap map(set);
+    const std::string png = Export(WritePngFile, map.in);
+    const std::string bmp = Export(WriteBitmapFile, map.in);
     if (bmp.size() != 54 + 96 * 32)
         __builtin_trap();
 
