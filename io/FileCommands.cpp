@@ -67,6 +67,19 @@ CString resolveChipSet(const CString& path, const wchar_t* mapFile)
     return PathFileExistsW(beside) ? beside : path;
 }
 
+// A map file's reader has read everything: only now does its chip set replace the
+// palette, counted at the map's chip size. A chip set that cannot be shown leaves the
+// map without a palette, as a missing one does.
+void openMapChipSet(CPlenwickDoc& doc, const CString& chipSet, int chipWidth, int chipHeight)
+{
+    if (!doc.OpenPartsImage(chipSet))
+        delete doc.m_pParts;
+    g_chipWidth = chipWidth;
+    g_chipHeight = chipHeight;
+    if (doc.m_pParts)
+        doc.m_pParts->CountChips();
+}
+
 // The readers and writers of the kinds. Each returns 1 when done; on failure it
 // has shown a message, returns 0 and has changed nothing.
 int LoadTextFile(const wchar_t* path, CPlenwickDoc& doc)
@@ -101,14 +114,7 @@ int LoadMapFile(const wchar_t* path, CPlenwickDoc& doc)
         doc.ShowError(error.c_str());
         return 0;
     }
-    // Everything is read: only now does the chip set replace the palette. A map whose
-    // chip set cannot be shown is loaded without a palette, as with a missing one.
-    if (!doc.OpenPartsImage(resolveChipSet(AnsiToWide(data.chipSetPath), path)))
-        delete doc.m_pParts;
-    g_chipWidth = data.chipWidth;
-    g_chipHeight = data.chipHeight;
-    if (doc.m_pParts)
-        doc.m_pParts->CountChips();
+    openMapChipSet(doc, resolveChipSet(AnsiToWide(data.chipSetPath), path), data.chipWidth, data.chipHeight);
     applyGrid(doc, data.body);
     doc.UpdateAllViews(nullptr, 0, nullptr);
     return 1;
@@ -159,15 +165,10 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
         doc.ShowError(error.c_str());
         return 0;
     }
-    // Everything is read: only now does the chip set replace the palette, as for a map file.
-    if (!doc.OpenPartsImage(tilesetPicture(map.imageSource, tilesetFile, path)))
-        delete doc.m_pParts;
-    g_chipWidth = map.tileWidth;
-    g_chipHeight = map.tileHeight;
+    openMapChipSet(doc, tilesetPicture(map.imageSource, tilesetFile, path), map.tileWidth, map.tileHeight);
     int columns = map.declaredColumns;
     int rows = columns > 0 ? (map.declaredTiles + columns - 1) / columns : 0;
     if (doc.m_pParts) {
-        doc.m_pParts->CountChips();
         columns = doc.m_pParts->m_columns;
         rows = doc.m_pParts->m_rows;
     }
