@@ -90,6 +90,34 @@ bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error)
     return true;
 }
 
+bool ReadFileInPieces(const wchar_t* path, const TakeBytes& take, CString& error)
+{
+    if (!CheckRegularFile(path, error))
+        return false;
+    QFile file(ToQ(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = Message(TR("Plenwick", "ファイルを開けません"), path);
+        return false;
+    }
+    if (file.size() > kMaxReadBytes) {
+        error = Message(TR("Plenwick", "ファイルが大きすぎます"), path);
+        return false;
+    }
+    constexpr qint64 kPiece = 1 << 20;
+    std::string piece(std::size_t(kPiece), '\0');
+    for (;;) {
+        const qint64 got = file.read(piece.data(), kPiece);
+        if (got < 0) {
+            error = Message(TR("Plenwick", "ファイルを読み込めません"), path);
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (!take(std::string_view(piece.data(), std::size_t(got))))
+            return false;
+    }
+}
+
 bool WriteFileAtomically(const wchar_t* path, std::string_view contents, CString& error)
 {
     return WriteFileAtomically(

@@ -21,6 +21,11 @@ CString AnsiToWide(std::string_view bytes);
 bool CheckRegularFile(const wchar_t* path, CString& error);
 // Reads a whole file; on failure returns false with a message for the user.
 bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error);
+// Hands the file to take in order, a piece of at most 1 MiB at a time, so that a reader
+// holds what it parsed rather than the file. take returns false to stop (its reason is
+// its own to report); false then, or with a message when the file could not be read.
+using TakeBytes = std::function<bool(std::string_view piece)>;
+bool ReadFileInPieces(const wchar_t* path, const TakeBytes& take, CString& error);
 // Writes a temporary file beside the target and renames it over the target once it is
 // complete, so a failed save leaves the old file as it was.
 bool WriteFileAtomically(const wchar_t* path, std::string_view contents, CString& error);
