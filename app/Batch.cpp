@@ -91,6 +91,7 @@ int RunBatch(const std::vector<CString>& args)
     SetModalResponder(&responder);
 
     CPlenwickDoc doc;
+    doc.m_showsPalette = false;
     g_countDirection = options->countDirection;
     const bool done = (!options->chipSet || doc.OpenPartsImage(*options->chipSet)) &&
                       !responder.failed && doc.OpenByExtension(options->input) && !responder.failed &&

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include "app/Batch.h"
 #include "app/LanguageOption.h"
@@ -21,11 +22,10 @@ int main(int argc, char** argv)
     const auto chooseLanguage = [&] { SetLanguage(language.value_or(LanguageFromEnvironment(std::getenv))); };
 
     if (IsBatchCommandLine(args)) {
-        // Batch conversion needs no display: its windows stay on the offscreen platform,
-        // and standard error carries only the program's own "Error: " lines.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Batch conversion makes no window and loads no platform plug-in, and standard
+        // error carries only the program's own "Error: " lines.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        QApplication qtApp(argc, argv);
+        QCoreApplication qtApp(argc, argv);
         chooseLanguage();
         return RunBatch(args);
     }

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <atomic>
 
-namespace {
 // Versions are unique across all grids, so a grid put in place of another never
 // carries a version that was recorded for different chips.
-std::uint64_t NextVersion()
+std::uint64_t NextMapVersion()
 {
     static std::atomic<std::uint64_t> next{0};
     return next.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+namespace {
 std::shared_ptr<int[]> EmptyColumn(std::size_t height)
 {
     return std::make_shared<int[]>(height, -1);
@@ -19,7 +19,7 @@ std::shared_ptr<int[]> EmptyColumn(std::size_t height)
 }  // namespace
 
 MapGrid::MapGrid(int width, int height)
-    : m_height(std::size_t(std::max(height, 0))), m_version(NextVersion())
+    : m_height(std::size_t(std::max(height, 0))), m_version(NextMapVersion())
 {
     m_columns.reserve(std::size_t(std::max(width, 0)));
     for (int x = 0; x < width; ++x)
@@ -34,7 +34,7 @@ std::span<int> MapGrid::WriteColumn(std::size_t x)
         std::copy_n(column.get(), m_height, copy.get());
         column = std::move(copy);
     }
-    m_version = NextVersion();
+    m_version = NextMapVersion();
     return {column.get(), m_height};
 }
 
@@ -46,7 +46,7 @@ void MapGrid::ClearChips()
         else
             std::fill_n(column.get(), m_height, -1);
     }
-    m_version = NextVersion();
+    m_version = NextMapVersion();
 }
 
 void MapGrid::Mark(std::size_t x, std::size_t y)

@@ -14,6 +14,9 @@ struct MapCell {
     int selected = 0;   // 1 while marked by a range selection
 };
 
+// A new version, unique across every grid and list of layers of the process.
+std::uint64_t NextMapVersion();
+
 class MapGrid {
 public:
     // Read-only view of one column; cells are read as values.
@@ -86,6 +89,8 @@ public:
     void ClearChips();
     void Mark(std::size_t x, std::size_t y);
     void ClearMarks();
+    // Takes over the marks of a grid of the same size (the selection follows the current layer).
+    void TakeMarks(MapGrid& from) { m_marks = std::move(from.m_marks); from.m_marks = {}; }
 
     // The chip numbers alone, sharing every column: what an undo or redo step keeps.
     MapGrid SharedChips() const;

@@ -1,6 +1,4 @@
-// Opening a chip set in the palette, and what the document forgets when it closes.
-#include <memory>
-
+// Opening a chip set, shown in the palette, and what the document forgets when it closes.
 #include "document/PlenwickDoc.h"
 #include "platform/Dc.h"
 #include "platform/Shell.h"
@@ -8,37 +6,50 @@
 #include "res/Ids.h"
 #include "ui/DialogParts.h"
 
-int CPlenwickDoc::OpenPartsImage(const wchar_t* path)
+int CPlenwickDoc::OpenPartsImage(const wchar_t* pathArgument)
 {
+    // A copy: the caller may pass the chip set's own path, which this replaces.
+    const CString path(pathArgument);
     // Bitmaps keep their own wording; the other picture formats share one.
     const bool picture = IsPictureFileName(path);
     if (!PathFileExistsW(path)) {
-        // The palette that was open has gone, and the document reset, before the message.
-        delete m_pParts;
+        // The chip set that was open has gone, and the document reset, before the message.
+        CloseChipSet();
         ShowError(picture ? TR("Plenwick", "画像ファイルが見つかりません") : TR("Plenwick", "BMPファイルが見つかりません"));
         return 0;
     }
     CString notRegular;
     if (!CheckRegularFile(path, notRegular)) {
-        ShowError(notRegular);   // the open palette and the map stay
+        ShowError(notRegular);   // the open chip set and the map stay
         return 0;
     }
-    // The new palette loads first: a file that is no readable picture is refused while
-    // the open palette (and with it the map) is still there.
-    auto parts = std::make_unique<CDialogParts>(path);
-    if (!parts->IsLoaded()) {
+    // The new picture is read first: a file that is no readable picture is refused while
+    // the open chip set (and with it the map) is still there.
+    auto bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    if (bitmap == nullptr) {
         ShowError(picture ? TR("Plenwick", "画像ファイルを読み込めません") : TR("Plenwick", "BMPファイルを読み込めません"));
         return 0;
     }
-    delete m_pParts;   // its end resets this document and clears m_pParts
+    CloseChipSet();
+    m_chipSet.Replace(path, bitmap);
     // From here the palette owns itself and deletes itself when its window closes.
-    m_pParts = parts.release();
+    if (m_showsPalette)
+        m_pParts = new CDialogParts(m_chipSet);
     return 1;
+}
+
+void CPlenwickDoc::CloseChipSet()
+{
+    if (m_pParts)
+        delete m_pParts;   // its end resets this document
+    else if (m_chipSet.IsLoaded())
+        OnPartsClosed();
 }
 
 void CPlenwickDoc::OnPartsClosed()
 {
     m_pParts = nullptr;
+    m_chipSet.Clear();
     ClearSelection();
     ClearMap();
     m_clip = ClipBlock{};

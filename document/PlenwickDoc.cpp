@@ -76,15 +76,27 @@ void CPlenwickDoc::AllocCells(int width, int height)
     m_cells = MapGrid(width, height);
     m_mapHeight = height;
     m_mapWidth = width;
+    KeepSingleLayer();
 }
 
 void CPlenwickDoc::ResizeMap(int width, int height, int discard)
 {
-    MapGrid grid = discard ? MapGrid(width, height) : m_cells.Resized(width, height);
-    m_cells = std::move(grid);
+    if (discard) {
+        MapGrid grid(width, height);
+        m_cells = std::move(grid);
+        KeepSingleLayer();
+    } else {
+        // Every grid is made before any replaces its layer, so a failure changes nothing.
+        std::vector<MapGrid> grids;
+        grids.reserve(m_layers.size());
+        for (int i = 0; i < LayerCount(); ++i)
+            grids.push_back(LayerCells(i).Resized(width, height));
+        for (int i = 0; i < LayerCount(); ++i)
+            (i == m_currentLayer ? m_cells : m_layers[std::size_t(i)].cells) = std::move(grids[std::size_t(i)]);
+    }
     m_mapWidth = width;
     m_mapHeight = height;
-    // The new grid has no selected cell, so no selection restricts the tools.
+    // The new grids have no selected cell, so no selection restricts the tools.
     m_hasSelection = 0;
 }
 
@@ -98,6 +110,7 @@ void CPlenwickDoc::ClearSelection()
 void CPlenwickDoc::ClearMap()
 {
     m_cells.ClearChips();
+    KeepSingleLayer();
     UpdateAllViews(nullptr, 0, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/ChipSet.h"
 #include "document/MapGrid.h"
 #include "platform/CString.h"
 #include "platform/Doc.h"
@@ -21,10 +22,30 @@ struct ClipBlock {
     int floating = 0;
 };
 
-// One undo or redo step: chip numbers (selected flags 0) with the map size. Its columns
-// are shared with the map and the other steps wherever they hold the same chips.
+// One tile layer. The current layer's chips are the document's m_cells (in a step, the
+// step's cells); its entry in the list then holds an empty grid beside its name.
+struct MapLayer {
+    MapGrid cells;
+    CString name;
+    bool visible = true;
+};
+
+// What the layers hold, by version: equal keys mean equal chips, sizes, names, order and
+// visibility.
+struct MapKey {
+    std::vector<std::uint64_t> grids;
+    std::uint64_t layers = 0;
+    bool operator==(const MapKey&) const = default;
+};
+
+// One undo or redo step: every layer's chip numbers (unmarked) with the layer list and the
+// map size. Its columns are shared with the map and the other steps wherever they hold
+// the same chips.
 struct UndoSnapshot {
-    MapGrid cells;      // empty while the slot is empty
+    MapGrid cells;                  // the current layer's; empty while the slot is empty
+    std::vector<MapLayer> layers;   // the current one without its chips
+    int currentLayer = 0;
+    std::uint64_t layersVersion = 0;
     int width = 0;
     int height = 0;
 };
@@ -35,6 +56,9 @@ constexpr int kUndoSteps = 8;
 constexpr long long kMaxMapCells = 4096LL * 4096LL;
 constexpr long long kMaxMapSide = 65536;
 constexpr long long kMaxChipSize = 1024;
+// A map holds 1 to kMaxLayers layers of at most kMaxLayerCells cells together.
+constexpr int kMaxLayers = 32;
+constexpr long long kMaxLayerCells = 67108864;
 // A map the editor can hold: 1 to kMaxMapSide a side and at most kMaxMapCells cells.
 bool IsValidMapSize(long long width, long long height);
 bool IsValidChipSize(long long width, long long height);
@@ -96,8 +120,22 @@ public:
     // other than by Undo or Redo.
     bool HasRedo();
 
-    // Palette (Parts.cpp)
+    // Layers (Layers.cpp). The current layer's grid is m_cells; the selection marks sit
+    // in it and move along when another layer becomes current.
+    int LayerCount() const { return int(m_layers.size()); }
+    const MapGrid& LayerCells(int layer) const;
+    void SelectLayer(int layer);
+    // One layer holding m_cells under the default name, as a new or loaded map has.
+    void KeepSingleLayer();
+    // A new version of the layer list, after a change of names, order, count or visibility.
+    void LayersChanged();
+    MapKey CurrentMapKey() const;
+    static CString DefaultLayerName(int index);
+
+    // Chip set and palette (Parts.cpp)
     int OpenPartsImage(const wchar_t* path);
+    // Closes the palette, or without one forgets the chip set; either resets the map.
+    void CloseChipSet();
     void OnPartsClosed();
 
     // Size commands (SizeCommands.cpp)
@@ -115,6 +153,11 @@ public:
     void ShowError(const wchar_t* text);
 
     MapGrid m_cells;
+    std::vector<MapLayer> m_layers;   // bottom first, at least one
+    int m_currentLayer = 0;
+    std::uint64_t m_layersVersion = 0;
+    ChipSet m_chipSet;
+    bool m_showsPalette = true;   // false without windows: a chip set opens without a palette
     ClipBlock m_clip;
     int m_hasSelection = 0;
     int m_mapWidth = 0;
@@ -132,7 +175,7 @@ public:
     int m_undoCount = 0;
     std::array<UndoSnapshot, kUndoSteps> m_redo;   // slot m_redoCount - 1 is redone first
     int m_redoCount = 0;
-    std::uint64_t m_redoVersion = 0;   // the grid's version that the redo steps follow
+    MapKey m_redoKey;   // the map that the redo steps follow
 
 protected:
     bool OnOwnCommand(UINT id, CCmdUI* ui) override;

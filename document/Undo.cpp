@@ -1,4 +1,4 @@
-// The undo and redo history: up to eight steps of chip numbers each way. A step shares
+// The undo and redo history: up to eight steps of the layers each way. A step shares
 // every column it has in common with the map, so it costs the columns edited since.
 #include <algorithm>
 #include <new>
@@ -17,10 +17,18 @@ bool Record(CPlenwickDoc& doc, std::array<UndoSnapshot, kUndoSteps>& steps, int&
     UndoSnapshot step;
     try {
         step.cells = doc.m_cells.SharedChips();
+        step.layers.reserve(doc.m_layers.size());
+        for (int i = 0; i < doc.LayerCount(); ++i) {
+            const MapLayer& layer = doc.m_layers[std::size_t(i)];
+            step.layers.push_back({i == doc.m_currentLayer ? MapGrid() : layer.cells.SharedChips(), layer.name,
+                                   layer.visible});
+        }
     } catch (const std::bad_alloc&) {
         doc.ShowError(kNoMemoryMessage);
         return false;
     }
+    step.currentLayer = doc.m_currentLayer;
+    step.layersVersion = doc.m_layersVersion;
     step.width = doc.m_mapWidth;
     step.height = doc.m_mapHeight;
     if (count >= kUndoSteps) {
@@ -38,13 +46,16 @@ void Restore(CPlenwickDoc& doc, std::array<UndoSnapshot, kUndoSteps>& steps, int
 {
     UndoSnapshot& step = steps[std::size_t(count - 1)];
     doc.m_cells = std::move(step.cells);
+    doc.m_layers = std::move(step.layers);
+    doc.m_currentLayer = step.currentLayer;
+    doc.m_layersVersion = step.layersVersion;
     doc.m_mapWidth = step.width;
     doc.m_mapHeight = step.height;
     step = UndoSnapshot{};
     --count;
     // The restored grid has no selected cell.
     doc.m_hasSelection = 0;
-    doc.m_redoVersion = doc.m_cells.Version();
+    doc.m_redoKey = doc.CurrentMapKey();
 }
 
 void Forget(std::array<UndoSnapshot, kUndoSteps>& steps, int& count)
@@ -102,7 +113,7 @@ void CPlenwickDoc::OnUpdateEditRedo(CCmdUI* ui)
 
 bool CPlenwickDoc::HasRedo()
 {
-    if (m_redoCount > 0 && m_cells.Version() != m_redoVersion)
+    if (m_redoCount > 0 && CurrentMapKey() != m_redoKey)
         Forget(m_redo, m_redoCount);
     return m_redoCount > 0;
 }

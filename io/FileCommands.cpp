@@ -53,6 +53,7 @@ void applyGrid(CPlenwickDoc& doc, GridBody& body)
     doc.m_cells = std::move(body.cells);
     doc.m_mapWidth = body.width;
     doc.m_mapHeight = body.height;
+    doc.KeepSingleLayer();
     // The loaded grid has no selected cell, so no selection restricts the tools.
     doc.m_hasSelection = 0;
 }
@@ -73,7 +74,7 @@ CString resolveChipSet(const CString& path, const wchar_t* mapFile)
 void openMapChipSet(CPlenwickDoc& doc, const CString& chipSet, int chipWidth, int chipHeight)
 {
     if (!doc.OpenPartsImage(chipSet))
-        delete doc.m_pParts;
+        doc.CloseChipSet();
     g_chipWidth = chipWidth;
     g_chipHeight = chipHeight;
     if (doc.m_pParts)
@@ -122,7 +123,7 @@ int LoadMapFile(const wchar_t* path, CPlenwickDoc& doc)
 
 int SaveMapFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    const std::string chipSet = doc.m_pParts ? WideToAnsi(doc.m_pParts->GetImagePath()) : std::string();
+    const std::string chipSet = doc.m_chipSet.IsLoaded() ? WideToAnsi(doc.m_chipSet.m_imagePath) : std::string();
     if (!ChipSetPathFitsMapFile(chipSet)) {
         doc.ShowError(kPathNotStorable);
         return 0;
@@ -168,9 +169,9 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     openMapChipSet(doc, tilesetPicture(map.imageSource, tilesetFile, path), map.tileWidth, map.tileHeight);
     int columns = map.declaredColumns;
     int rows = columns > 0 ? (map.declaredTiles + columns - 1) / columns : 0;
-    if (doc.m_pParts) {
-        columns = doc.m_pParts->m_columns;
-        rows = doc.m_pParts->m_rows;
+    if (doc.m_chipSet.IsLoaded()) {
+        columns = doc.m_chipSet.Columns();
+        rows = doc.m_chipSet.Rows();
     }
     NumberTmxCells(map, columns, rows, g_countDirection);
     applyGrid(doc, map.body);
@@ -181,32 +182,32 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     return 1;
 }
 
-// What every export reads of the map: its grid and size, the chip size, the palette's
+// What every export reads of the map: its grid and size, the chip size, the chip set's
 // chip counts and the numbering.
 template <class ExportInput>
-void describeMap(ExportInput& in, const CPlenwickDoc& doc, const CDialogParts& parts)
+void describeMap(ExportInput& in, const CPlenwickDoc& doc, const ChipSet& parts)
 {
     in.cells = &doc.m_cells;
     in.mapWidth = doc.m_mapWidth;
     in.mapHeight = doc.m_mapHeight;
     in.chipWidth = g_chipWidth;
     in.chipHeight = g_chipHeight;
-    in.columns = parts.m_columns;
-    in.rows = parts.m_rows;
+    in.columns = parts.Columns();
+    in.rows = parts.Rows();
     in.countDirection = g_countDirection;
 }
 
 int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
 {
     // A tileset needs its picture.
-    CDialogParts* parts = doc.m_pParts;
+    const ChipSet* parts = doc.m_chipSet.IsLoaded() ? &doc.m_chipSet : nullptr;
     if (!parts) {
         doc.ShowError(kNoChipSetBmp);
         return 0;
     }
     TmxExportInput in;
     describeMap(in, doc, *parts);
-    const CString image = parts->GetImagePath();
+    const CString image = parts->m_imagePath;
     in.imageSource = PathAsSeenFrom(image, path).ToUtf8();
     std::wstring name = image.Str().substr(image.Str().find_last_of(L'/') + 1);
     name = name.substr(0, name.find_last_of(L'.'));
@@ -228,7 +229,7 @@ using PictureWriter = bool (*)(const BitmapExportInput&, const WriteBytes&, std:
 // Renders the map into the file through the safe save, a few rows at a time.
 int exportPicture(const wchar_t* path, CPlenwickDoc& doc, PictureWriter writer, const wchar_t* noChipSet)
 {
-    CDialogParts* parts = doc.m_pParts;
+    const ChipSet* parts = doc.m_chipSet.IsLoaded() ? &doc.m_chipSet : nullptr;
     if (!parts) {
         doc.ShowError(noChipSet);
         return 0;

@@ -555,5 +555,9 @@
         <source>PNGファイルを作れません。</source>
         <translation>The PNG file cannot be made.</translation>
     </message>
+    <message>
+        <source>レイヤー %1</source>
+        <translation>Layer %1</translation>
+    </message>
 </context>
 </TS>

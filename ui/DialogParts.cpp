@@ -18,12 +18,6 @@ ScreenGeometry GeometryOf(const CDialogParts& parts)
     return GeometryFor(parts.m_zoom, parts.m_columns, parts.m_rows);
 }
 
-// A chip size below 1 cuts the image into no chips at all.
-int ChipsAcross(int imageSize, int chipSize)
-{
-    return chipSize >= 1 ? imageSize / chipSize : 0;
-}
-
 bool Intersects(const CRect& a, int left, int top, int width, int height)
 {
     return left < a.right && top < a.bottom && left + width > a.left && top + height > a.top;
@@ -40,7 +34,9 @@ int FrameEdge(int pitch, long long index, int scroll)
 
 }  // namespace
 
-CDialogParts::CDialogParts(const wchar_t* imagePath) : CDialog(IDD_PARTS), m_imagePath(imagePath)
+CDialogParts::CDialogParts(ChipSet& chipSet)
+    : CDialog(IDD_PARTS), m_chipSet(chipSet), m_imagePath(chipSet.m_imagePath), m_memDC(chipSet.m_memDC),
+      m_imageWidth(chipSet.m_imageWidth), m_imageHeight(chipSet.m_imageHeight)
 {
     m_zoom = 1.0;
     m_columns = 1;
@@ -49,11 +45,6 @@ CDialogParts::CDialogParts(const wchar_t* imagePath) : CDialog(IDD_PARTS), m_ima
     m_primary = CPoint(0, 0);
     // Owned by the main window: a tool window that stays above it and goes with it.
     Create(IDD_PARTS, AfxGetMainWnd());
-    if (!m_loaded) {
-        // Nothing to show: take the hidden window down again; the creator deletes us.
-        DestroyWindow();
-        return;
-    }
     ShowWindow(SW_SHOW);
     PlaceBesideMainWindow();
     FitWindowToImage();
@@ -73,11 +64,8 @@ void CDialogParts::PlaceBesideMainWindow()
 
 CDialogParts::~CDialogParts()
 {
-    // Only a palette that really opened resets the document: a failed one never held
-    // the document's chips.
-    if (m_loaded)
-        if (CPlenwickDoc* doc = GetActivePlenwickDoc())
-            doc->OnPartsClosed();
+    if (CPlenwickDoc* doc = GetActivePlenwickDoc())
+        doc->OnPartsClosed();
 }
 
 int CDialogParts::PrimaryChip() const
@@ -93,18 +81,6 @@ int CDialogParts::SecondaryChip() const
 BOOL CDialogParts::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    auto bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, m_imagePath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    if (bitmap == nullptr)
-        return TRUE;
-    {
-        CClientDC screen(this);
-        m_memDC.CreateCompatibleDC(&screen);
-    }
-    m_memDC.SelectBitmap(bitmap);
-    const CSize size = m_memDC.GetBitmapSize();
-    m_imageWidth = size.cx;
-    m_imageHeight = size.cy;
-    m_loaded = true;
     CountChips();
     return TRUE;
 }
@@ -116,9 +92,7 @@ void CDialogParts::OnCancel()
 
 void CDialogParts::PostNcDestroy()
 {
-    // A palette that never opened is deleted by whoever created it.
-    if (m_loaded)
-        delete this;
+    delete this;
 }
 
 bool CDialogParts::OnOwnCommand(UINT id, CCmdUI* ui)
@@ -136,10 +110,8 @@ bool CDialogParts::OnOwnCommand(UINT id, CCmdUI* ui)
 
 void CDialogParts::CountChips()
 {
-    m_columns = ChipsAcross(m_imageWidth, g_chipWidth);
-    m_rows = ChipsAcross(m_imageHeight, g_chipHeight);
-    if (!m_loaded)
-        return;
+    m_columns = m_chipSet.Columns();
+    m_rows = m_chipSet.Rows();
     UpdateScrollRanges();
     Invalidate(TRUE);
 }

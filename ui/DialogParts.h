@@ -1,5 +1,7 @@
 #pragma once
-// The chip palette: a modeless window that owns the chip-set image and the two picks.
+// The chip palette: a modeless window that shows the document's chip set and holds the
+// two picks.
+#include "document/ChipSet.h"
 #include "platform/CString.h"
 #include "platform/Dc.h"
 #include "platform/Dialog.h"
@@ -9,20 +11,20 @@ class CPlenwickDoc;
 
 class CDialogParts : public CDialog {
 public:
-    // Creates, shows and fits the window. Check IsLoaded(): an unreadable bitmap
-    // leaves the window uncreated.
-    explicit CDialogParts(const wchar_t* imagePath);
+    // Creates, shows and fits the window over a loaded chip set, which outlives it.
+    explicit CDialogParts(ChipSet& chipSet);
     ~CDialogParts() override;
 
-    bool IsLoaded() const { return m_loaded; }
     CString GetImagePath() const { return m_imagePath; }
     int PrimaryChip() const;
     int SecondaryChip() const;
 
-    CString m_imagePath;
-    CDC m_memDC;
-    int m_imageWidth = 0;
-    int m_imageHeight = 0;
+    const ChipSet& m_chipSet;
+    // The chip set's picture, read where the palette's code reads it.
+    const CString& m_imagePath;
+    CDC& m_memDC;
+    const int& m_imageWidth;
+    const int& m_imageHeight;
     int m_columns = 1;
     int m_rows = 1;
     double m_zoom = 1.0;
@@ -58,7 +60,6 @@ private:
     void PlaceBesideMainWindow();
     void RepaintNow();
     void Scroll(int bar, UINT code, UINT pos);
-    bool m_loaded = false;
     ui::WheelScroller m_wheel;
     ui::Panner m_pan;
 };
