@@ -171,6 +171,14 @@ bool CPlenwickDoc::OnOwnCommand(UINT id, CCmdUI* ui)
         OnCommand<&D::OnEditRedo, &D::OnUpdateEditRedo>(ID_EDIT_REDO),
         OnCommand<&D::OnCountDirection, &D::OnUpdateCountDirection>(ID_COUNT_VERTICAL),
         OnCommand<&D::OnCountDirection, &D::OnUpdateCountDirection>(ID_COUNT_HORIZONTAL),
+        OnCommand<&D::OnLayerNew>(ID_LAYER_NEW),
+        OnCommand<&D::OnLayerDuplicate>(ID_LAYER_DUPLICATE),
+        OnCommand<&D::OnLayerDelete, &D::OnUpdateLayerDelete>(ID_LAYER_DELETE),
+        OnCommand<&D::OnLayerRaise, &D::OnUpdateLayerRaise>(ID_LAYER_RAISE),
+        OnCommand<&D::OnLayerLower, &D::OnUpdateLayerLower>(ID_LAYER_LOWER),
+        OnCommand<&D::OnLayerShowOnly>(ID_LAYER_SHOW_ONLY),
+        OnCommand<&D::OnLayerAbove, &D::OnUpdateLayerRaise>(ID_LAYER_ABOVE),
+        OnCommand<&D::OnLayerBelow, &D::OnUpdateLayerLower>(ID_LAYER_BELOW),
     };
     return DispatchCommand(table, id, ui) || CDocument::OnOwnCommand(id, ui);
 }

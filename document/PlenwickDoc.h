@@ -131,6 +131,21 @@ public:
     void LayersChanged();
     MapKey CurrentMapKey() const;
     static CString DefaultLayerName(int index);
+    MapLayer& LayerAt(int layer);
+    // Layer commands: each is one undo step, and a floating block is set down first.
+    void OnLayerNew();
+    void OnLayerDuplicate();
+    void OnLayerDelete();
+    void OnLayerRaise();
+    void OnLayerLower();
+    void OnLayerShowOnly();
+    void SetLayerVisible(int layer, bool visible);
+    void RenameLayer(int layer, const CString& name);
+    void OnLayerAbove();
+    void OnLayerBelow();
+    void OnUpdateLayerDelete(CCmdUI* ui);
+    void OnUpdateLayerRaise(CCmdUI* ui);
+    void OnUpdateLayerLower(CCmdUI* ui);
 
     // Chip set and palette (Parts.cpp)
     int OpenPartsImage(const wchar_t* path);
@@ -179,7 +194,16 @@ public:
 
 protected:
     bool OnOwnCommand(UINT id, CCmdUI* ui) override;
+
+private:
+    void BeginLayerEdit();
+    void EndLayerEdit();
+    void InsertLayerAbove(MapGrid cells, const CString& name);
+    void MoveCurrentLayer(int by);
 };
+
+// True for a count of layers of that size that a map may hold.
+bool FitsLayerLimits(long long layers, long long width, long long height);
 
 // The program's one document: the main frame's active document, or without a frame
 // (batch tools, tests) the most recently constructed one.

@@ -29,6 +29,7 @@ long long fieldValue(const CString& text)
 }
 
 const wchar_t* const kBadMapSize = TR("Plenwick", "マップの幅と高さは 1 から 65536 まで、マスの数は 16777216 までです。");
+const wchar_t* const kLayersTooBig = TR("Plenwick", "全レイヤーのマスの数が 67108864 を超えるため、この大きさにできません。");
 const wchar_t* const kBadChipSize = TR("Plenwick", "チップの幅と高さは 1 から 1024 までです。");
 
 // Asks for a pair of numbers; false on Cancel.
@@ -52,6 +53,8 @@ void resizeFromDialog(CPlenwickDoc& doc, int discard)
         return;
     if (!IsValidMapSize(w, h))
         return doc.ShowError(kBadMapSize);
+    if (!discard && !FitsLayerLimits(doc.LayerCount(), w, h))
+        return doc.ShowError(kLayersTooBig);
     try {
         doc.ResizeMap(int(w), int(h), discard);
     } catch (const std::bad_alloc&) {

@@ -13,6 +13,7 @@ constexpr const wchar_t* kFile = TR("Plenwick", "ファイル(&F)");
 constexpr const wchar_t* kEdit = TR("Plenwick", "編集(&E)");
 constexpr const wchar_t* kView = TR("Plenwick", "表示(&V)");
 constexpr const wchar_t* kTools = TR("Plenwick", "ツール");
+constexpr const wchar_t* kLayer = TR("Plenwick", "レイヤー(&L)");
 constexpr const wchar_t* kHelp = TR("Plenwick", "ヘルプ(&H)");
 constexpr const wchar_t* kCount = TR("Plenwick", "カウント方向");
 constexpr const wchar_t* kZoom = TR("Plenwick", "拡大・縮小");
@@ -54,6 +55,16 @@ constexpr CommandRow kRows[] = {
     {kTools, nullptr, TR("Plenwick", "スポイト"), ID_TOOL_EYEDROPPER, {}, Bar::Tools, nullptr, TR("Plenwick", "スポイト"), L"eyedropper", nullptr},
     {kTools, nullptr, TR("Plenwick", "移動"), ID_TOOL_MOVE, {}, Bar::Tools, nullptr, TR("Plenwick", "移動"), L"move", nullptr},
     {kTools, nullptr, TR("Plenwick", "選択解除"), ID_TOOL_DESELECT, {}, Bar::Tools, nullptr, TR("Plenwick", "選択解除"), L"deselect", nullptr},
+    {kLayer, nullptr, TR("Plenwick", "新規レイヤー\tCtrl+Shift+N(&N)"), ID_LAYER_NEW, {L"Ctrl+Shift+N"}, Bar::None, TR("Plenwick", "現在のレイヤーの上に空のレイヤーを追加"), TR("Plenwick", "新規レイヤー"), nullptr, nullptr},
+    {kLayer, nullptr, TR("Plenwick", "レイヤーを複製(&D)"), ID_LAYER_DUPLICATE, {}, Bar::None, TR("Plenwick", "現在のレイヤーを複製して上に追加"), TR("Plenwick", "レイヤーを複製"), nullptr, nullptr},
+    {kLayer, nullptr, TR("Plenwick", "レイヤーを削除(&L)"), ID_LAYER_DELETE, {}, Bar::None, TR("Plenwick", "現在のレイヤーを削除"), TR("Plenwick", "レイヤーを削除"), nullptr, nullptr},
+    {kLayer, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
+    {kLayer, nullptr, TR("Plenwick", "レイヤーを上へ(&R)"), ID_LAYER_RAISE, {}, Bar::None, TR("Plenwick", "現在のレイヤーを一つ上へ移動"), TR("Plenwick", "レイヤーを上へ"), nullptr, nullptr},
+    {kLayer, nullptr, TR("Plenwick", "レイヤーを下へ(&W)"), ID_LAYER_LOWER, {}, Bar::None, TR("Plenwick", "現在のレイヤーを一つ下へ移動"), TR("Plenwick", "レイヤーを下へ"), nullptr, nullptr},
+    {kLayer, nullptr, TR("Plenwick", "このレイヤーだけ表示(&O)"), ID_LAYER_SHOW_ONLY, {}, Bar::None, TR("Plenwick", "現在のレイヤーだけを表示し、他のレイヤーを隠す"), TR("Plenwick", "このレイヤーだけ表示"), nullptr, nullptr},
+    {kLayer, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
+    {kLayer, nullptr, TR("Plenwick", "上のレイヤーを選択\tPage Up(&A)"), ID_LAYER_ABOVE, {L"PgUp"}, Bar::None, TR("Plenwick", "一つ上のレイヤーを現在のレイヤーにする"), TR("Plenwick", "上のレイヤー"), nullptr, nullptr},
+    {kLayer, nullptr, TR("Plenwick", "下のレイヤーを選択\tPage Down(&B)"), ID_LAYER_BELOW, {L"PgDown"}, Bar::None, TR("Plenwick", "一つ下のレイヤーを現在のレイヤーにする"), TR("Plenwick", "下のレイヤー"), nullptr, nullptr},
     {kHelp, nullptr, TR("Plenwick", "バージョン情報 Plenwick(&A)..."), ID_APP_ABOUT, {}, Bar::Main, TR("Plenwick", "プログラム情報、バージョン、著作権を表示します。"), TR("Plenwick", "バージョン情報"), L"about", L"help-about"},
     {nullptr, nullptr, nullptr, ID_FILE_PRINT, {L"Ctrl+P"}, Bar::Main, TR("Plenwick", "作業中のファイルを印刷"), TR("Plenwick", "印刷"), L"print", L"document-print"},
     {nullptr, nullptr, nullptr, ID_NEXT_PANE, {L"F6"}, Bar::None, TR("Plenwick", "次のウィンドウに切り替える"), TR("Plenwick", "次のペイン"), nullptr, nullptr},

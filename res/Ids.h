@@ -47,6 +47,15 @@ constexpr UINT ID_TOOL_REPLACE = 32799;
 constexpr UINT ID_TOOL_DESELECT = 32800;
 constexpr UINT ID_TOOL_MOVE = 32802;
 constexpr UINT ID_TOOL_EYEDROPPER = 32803;
+// Layer
+constexpr UINT ID_LAYER_NEW = 32860;
+constexpr UINT ID_LAYER_DUPLICATE = 32861;
+constexpr UINT ID_LAYER_DELETE = 32862;
+constexpr UINT ID_LAYER_RAISE = 32863;
+constexpr UINT ID_LAYER_LOWER = 32864;
+constexpr UINT ID_LAYER_SHOW_ONLY = 32865;
+constexpr UINT ID_LAYER_ABOVE = 32866;
+constexpr UINT ID_LAYER_BELOW = 32867;
 // Help
 constexpr UINT ID_APP_ABOUT = 57664;
 // Palette window

@@ -559,5 +559,117 @@
         <source>レイヤー %1</source>
         <translation>Layer %1</translation>
     </message>
+    <message>
+        <source>レイヤーは 32 個まで、全レイヤーのマスの数は合わせて 67108864 までです。</source>
+        <translation>A map holds at most 32 layers and 67108864 cells in all its layers together.</translation>
+    </message>
+    <message>
+        <source>%1 のコピー</source>
+        <translation>%1 copy</translation>
+    </message>
+    <message>
+        <source>全レイヤーのマスの数が 67108864 を超えるため、この大きさにできません。</source>
+        <translation>The map cannot take this size: its layers would hold more than 67108864 cells.</translation>
+    </message>
+    <message>
+        <source>レイヤー(&amp;L)</source>
+        <translation>&amp;Layer</translation>
+    </message>
+    <message>
+        <source>新規レイヤー	Ctrl+Shift+N(&amp;N)</source>
+        <translation>&amp;New Layer	Ctrl+Shift+N</translation>
+    </message>
+    <message>
+        <source>現在のレイヤーの上に空のレイヤーを追加</source>
+        <translation>Add an empty layer above the current one</translation>
+    </message>
+    <message>
+        <source>新規レイヤー</source>
+        <translation>New layer</translation>
+    </message>
+    <message>
+        <source>レイヤーを複製(&amp;D)</source>
+        <translation>&amp;Duplicate Layer</translation>
+    </message>
+    <message>
+        <source>現在のレイヤーを複製して上に追加</source>
+        <translation>Copy the current layer and add the copy above it</translation>
+    </message>
+    <message>
+        <source>レイヤーを複製</source>
+        <translation>Duplicate layer</translation>
+    </message>
+    <message>
+        <source>レイヤーを削除(&amp;L)</source>
+        <translation>De&amp;lete Layer</translation>
+    </message>
+    <message>
+        <source>現在のレイヤーを削除</source>
+        <translation>Delete the current layer</translation>
+    </message>
+    <message>
+        <source>レイヤーを削除</source>
+        <translation>Delete layer</translation>
+    </message>
+    <message>
+        <source>レイヤーを上へ(&amp;R)</source>
+        <translation>&amp;Raise Layer</translation>
+    </message>
+    <message>
+        <source>現在のレイヤーを一つ上へ移動</source>
+        <translation>Move the current layer up by one</translation>
+    </message>
+    <message>
+        <source>レイヤーを上へ</source>
+        <translation>Raise layer</translation>
+    </message>
+    <message>
+        <source>レイヤーを下へ(&amp;W)</source>
+        <translation>Lo&amp;wer Layer</translation>
+    </message>
+    <message>
+        <source>現在のレイヤーを一つ下へ移動</source>
+        <translation>Move the current layer down by one</translation>
+    </message>
+    <message>
+        <source>レイヤーを下へ</source>
+        <translation>Lower layer</translation>
+    </message>
+    <message>
+        <source>このレイヤーだけ表示(&amp;O)</source>
+        <translation>Show &amp;Only This Layer</translation>
+    </message>
+    <message>
+        <source>現在のレイヤーだけを表示し、他のレイヤーを隠す</source>
+        <translation>Show the current layer and hide all others</translation>
+    </message>
+    <message>
+        <source>このレイヤーだけ表示</source>
+        <translation>Show only this layer</translation>
+    </message>
+    <message>
+        <source>上のレイヤーを選択	Page Up(&amp;A)</source>
+        <translation>Select Layer &amp;Above	Page Up</translation>
+    </message>
+    <message>
+        <source>一つ上のレイヤーを現在のレイヤーにする</source>
+        <translation>Make the layer above the current one</translation>
+    </message>
+    <message>
+        <source>上のレイヤー</source>
+        <translation>Layer above</translation>
+    </message>
+    <message>
+        <source>下のレイヤーを選択	Page Down(&amp;B)</source>
+        <translation>Select Layer &amp;Below	Page Down</translation>
+    </message>
+    <message>
+        <source>一つ下のレイヤーを現在のレイヤーにする</source>
+        <translation>Make the layer below the current one</translation>
+    </message>
+    <message>
+        <source>下のレイヤー</source>
+        <translation>Layer below</translation>
+    </message>
 </context>
 </TS>

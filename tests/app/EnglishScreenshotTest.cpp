@@ -72,7 +72,7 @@ TEST_F(EnglishScreenshot, MainWindowAndPalette)
     QApplication::processEvents();
 
     QMenuBar* bar = window->menuBar();
-    EXPECT_EQ(menuTexts(bar->actions()), (QStringList{"&File", "&Edit", "&View", "Tools", "&Help"}));
+    EXPECT_EQ(menuTexts(bar->actions()), (QStringList{"&File", "&Edit", "&View", "Tools", "&Layer", "&Help"}));
     QMenu* file = bar->actions().front()->menu();
     ASSERT_NE(file, nullptr);
     const QStringList fileItems = menuTexts(file->actions());

@@ -102,7 +102,7 @@ TEST_F(Shell, MenusToolbarsAndKeysFollowTheCommandTable)
     QStringList tops;
     for (QAction* top : window->menuBar()->actions())
         tops << top->text();
-    EXPECT_EQ(tops, QStringList({"ファイル(&F)", "編集(&E)", "表示(&V)", "ツール", "ヘルプ(&H)"}));
+    EXPECT_EQ(tops, QStringList({"ファイル(&F)", "編集(&E)", "表示(&V)", "ツール", "レイヤー(&L)", "ヘルプ(&H)"}));
     EXPECT_EQ(frame->ActionFor(ID_APP_EXIT)->statusTip(), "アプリケーションを終了し、ファイルの保存を指示");
     EXPECT_EQ(frame->ActionFor(ID_EDIT_UNDO)->shortcuts(),
               QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}));
