@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cwchar>
+#include <string>
 
 #include "document/PlenwickDoc.h"
 #include "document/Settings.h"
@@ -242,6 +243,7 @@ void CPlenwickView::ShowPointerCell()
     if (doc == nullptr || bar == nullptr)
         return;
     std::array<wchar_t, 48> text{};
+    std::wstring pane;
     if (m_pointer) {
         const CPoint cell = doc->CellFromPoint(*m_pointer);
         if (cell.x != -1) {
@@ -250,9 +252,13 @@ void CPlenwickView::ShowPointerCell()
                 std::swprintf(text.data(), text.size(), L"%d, %d: -", cell.x, cell.y);
             else
                 std::swprintf(text.data(), text.size(), L"%d, %d: %d", cell.x, cell.y, chip);
+            pane = text.data();
+            // With several layers the chip is the current layer's: say which one.
+            if (doc->LayerCount() > 1)
+                pane += L" (" + doc->m_layers[std::size_t(doc->m_currentLayer)].name.Str() + L")";
         }
     }
-    bar->SetPaneText(bar->CommandToIndex(ID_INDICATOR_CELL), text.data());
+    bar->SetPaneText(bar->CommandToIndex(ID_INDICATOR_CELL), pane.c_str());
 }
 
 void CPlenwickView::OnLButtonDown(UINT, CPoint point)
