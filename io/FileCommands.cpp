@@ -329,7 +329,8 @@ void CPlenwickDoc::OnFileOpen()
 
 void CPlenwickDoc::OnFileSaveAs()
 {
-    CFileDialog dialog(FALSE, L"*.*", nullptr, OFN_OVERWRITEPROMPT, kSaveFilter);
+    // A name typed without an extension takes the chosen filter's, a map's under "every file".
+    CFileDialog dialog(FALSE, L"pwm", nullptr, OFN_OVERWRITEPROMPT, kSaveFilter);
     if (dialog.DoModal() == IDOK)
         OnSaveDocument(dialog.GetPathName());
 }
