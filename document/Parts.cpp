@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "document/PlenwickDoc.h"
-#include "platform/Dc.h"
 #include "platform/Shell.h"
 #include "platform/Translate.h"
 #include "res/Ids.h"
@@ -10,8 +9,10 @@
 
 int CPlenwickDoc::OpenPartsImage(const wchar_t* path)
 {
-    // Bitmaps keep their own wording; the other picture formats share one.
-    const bool picture = IsPictureFileName(path);
+    // A name that says BMP, or no kind at all (a map saved without a chip set), keeps the
+    // bitmap wording; any other name, a tileset's .tga or .PNG too, is an image file.
+    const wchar_t* extension = PathFindExtensionW(path);
+    const bool picture = *extension != L'\0' && lstrcmpW(extension, L".bmp") != 0;
     if (!PathFileExistsW(path)) {
         // The palette that was open has gone, and the document reset, before the message.
         delete m_pParts;

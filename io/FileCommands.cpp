@@ -28,6 +28,7 @@ const wchar_t* const kSaveFilter =
 const wchar_t* const kUnsupported = TR("Plenwick", "ファイル形式が未対応です。");
 const wchar_t* const kNoChipSetBmp = TR("Plenwick", "チップ画像が開かれていないため、BMPファイルに書き出せません。");
 const wchar_t* const kNoChipSetPng = TR("Plenwick", "チップ画像が開かれていないため、PNGファイルに書き出せません。");
+const wchar_t* const kNoChipSetTmx = TR("Plenwick", "チップ画像が開かれていないため、TMXファイルに書き出せません。");
 const wchar_t* const kPathNotStorable = TR("Plenwick", "チップ画像のパスをマップファイルに書き込めません。");
 
 bool readFile(const wchar_t* path, std::string& bytes, CPlenwickDoc& doc)
@@ -201,7 +202,7 @@ int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     // A tileset needs its picture.
     CDialogParts* parts = doc.m_pParts;
     if (!parts) {
-        doc.ShowError(kNoChipSetBmp);
+        doc.ShowError(kNoChipSetTmx);
         return 0;
     }
     TmxExportInput in;

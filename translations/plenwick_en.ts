@@ -555,5 +555,9 @@
         <source>PNGファイルを作れません。</source>
         <translation>The PNG file cannot be made.</translation>
     </message>
+    <message>
+        <source>チップ画像が開かれていないため、TMXファイルに書き出せません。</source>
+        <translation>No chip set is open, so the map cannot be written as a TMX file.</translation>
+    </message>
 </context>
 </TS>
