@@ -19,7 +19,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/plenwick
+	./$(BUILD)/plenwick $(ARGS)
 
 test: build
 	./tools/run-tests.sh $(BUILD) $(JOBS)

@@ -1,11 +1,14 @@
 #include "app/Batch.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "document/Messages.h"
 #include "document/PlenwickDoc.h"
 #include "document/Settings.h"
+#include "platform/Shell.h"
 #include "platform/TestSeam.h"
 #include "res/Commands.h"
 
@@ -63,6 +66,18 @@ public:
     }
 };
 
+// The map file keeps the chip set's path as it was opened. The editor opens it by the full
+// path its dialog gives, so a relative one here is made full the same way: read from
+// another folder, the map still finds its chip set.
+CString absolutePath(const CString& path)
+{
+    if (path.IsEmpty() || !PathIsRelativeW(path))
+        return path;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path.ToUtf8(), error);
+    return error ? path : CString::FromUtf8(full.lexically_normal().string());
+}
+
 const char* const kUsage =
     "usage: plenwick --export-map IN OUT [--chip-set IMAGE] [--count-direction vertical|horizontal]\n"
     "  Opens IN (.pwm, .tmx, .txt, or a .bmp, .png, .gif, .jpg, .jpeg or .webp chip set)\n"
@@ -93,7 +108,7 @@ int RunBatch(const std::vector<CString>& args)
     CPlenwickDoc doc;
     doc.m_showsPalette = false;
     g_countDirection = options->countDirection;
-    const bool done = (!options->chipSet || doc.OpenPartsImage(*options->chipSet)) &&
+    const bool done = (!options->chipSet || doc.OpenPartsImage(absolutePath(*options->chipSet))) &&
                       !responder.failed && doc.OpenByExtension(options->input) && !responder.failed &&
                       doc.OnSaveDocument(options->output);
     SetModalResponder(nullptr);

@@ -10,8 +10,10 @@ int CPlenwickDoc::OpenPartsImage(const wchar_t* pathArgument)
 {
     // A copy: the caller may pass the chip set's own path, which this replaces.
     const CString path(pathArgument);
-    // Bitmaps keep their own wording; the other picture formats share one.
-    const bool picture = IsPictureFileName(path);
+    // A name that says BMP, or no kind at all (a map saved without a chip set), keeps the
+    // bitmap wording; any other name, a tileset's .tga or .PNG too, is an image file.
+    const wchar_t* extension = PathFindExtensionW(path);
+    const bool picture = *extension != L'\0' && lstrcmpW(extension, L".bmp") != 0;
     if (!PathFileExistsW(path)) {
         // The chip set that was open has gone, and the document reset, before the message.
         CloseChipSet();

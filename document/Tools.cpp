@@ -1,5 +1,6 @@
 // The editing tools: hit test, pointer input and the tool commands.
 #include <algorithm>
+#include <cstdlib>
 
 #include "document/PlenwickDoc.h"
 #include "document/Settings.h"
@@ -65,6 +66,31 @@ CellBox ClampedBox(const CPlenwickDoc& doc, int x1, int y1, int x2, int y2)
 {
     return {std::max(std::min(x1, x2), 0), std::max(std::min(y1, y2), 0),
             std::min(std::max(x1, x2), doc.m_mapWidth - 1), std::min(std::max(y1, y2), doc.m_mapHeight - 1)};
+}
+
+// Calls act on every grid cell of the line from `from` to `to` but `from` itself, which
+// the stroke acted on already: a fast drag then leaves no gaps between two pointer moves.
+// `from` may lie off a grid that an undo has shrunk mid-drag.
+template <class Act>
+void ForLineAfter(const CPlenwickDoc& doc, CPoint from, CPoint to, Act act)
+{
+    const int dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
+    const int sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1;
+    int error = dx + dy;
+    CPoint c = from;
+    while (c != to) {
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            c.x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            c.y += sy;
+        }
+        if (Inside(doc, c))
+            act(c);
+    }
 }
 
 }  // namespace
@@ -199,12 +225,15 @@ void CPlenwickDoc::OnMapMouseMove(CPoint point)
     switch (m_tool) {
     case ID_TOOL_SELECT:
         if (m_leftDown == 1)
-            m_cells.Mark(c.x, c.y);
+            ForLineAfter(*this, m_prevCursor, c, [&](CPoint cell) { m_cells.Mark(cell.x, cell.y); });
         break;
     case ID_TOOL_PEN:
         // The press of the stroke recorded the undo step.
-        if (m_leftDown == 1 && (m_hasSelection != 1 || m_cells[c.x][c.y].selected == 1) && m_pParts != nullptr)
-            PaintCell(*this, c);
+        if (m_leftDown == 1 && m_pParts != nullptr)
+            ForLineAfter(*this, m_prevCursor, c, [&](CPoint cell) {
+                if (m_hasSelection != 1 || m_cells[cell.x][cell.y].selected == 1)
+                    PaintCell(*this, cell);
+            });
         break;
     case ID_TOOL_EYEDROPPER:
         if (m_leftDown == 1)

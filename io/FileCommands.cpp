@@ -28,6 +28,7 @@ const wchar_t* const kSaveFilter =
 const wchar_t* const kUnsupported = TR("Plenwick", "ファイル形式が未対応です。");
 const wchar_t* const kNoChipSetBmp = TR("Plenwick", "チップ画像が開かれていないため、BMPファイルに書き出せません。");
 const wchar_t* const kNoChipSetPng = TR("Plenwick", "チップ画像が開かれていないため、PNGファイルに書き出せません。");
+const wchar_t* const kNoChipSetTmx = TR("Plenwick", "チップ画像が開かれていないため、TMXファイルに書き出せません。");
 const wchar_t* const kPathNotStorable = TR("Plenwick", "チップ画像のパスをマップファイルに書き込めません。");
 
 bool readFile(const wchar_t* path, std::string& bytes, CPlenwickDoc& doc)
@@ -202,7 +203,7 @@ int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     // A tileset needs its picture.
     const ChipSet* parts = doc.m_chipSet.IsLoaded() ? &doc.m_chipSet : nullptr;
     if (!parts) {
-        doc.ShowError(kNoChipSetBmp);
+        doc.ShowError(kNoChipSetTmx);
         return 0;
     }
     TmxExportInput in;
@@ -330,7 +331,8 @@ void CPlenwickDoc::OnFileOpen()
 
 void CPlenwickDoc::OnFileSaveAs()
 {
-    CFileDialog dialog(FALSE, L"*.*", nullptr, OFN_OVERWRITEPROMPT, kSaveFilter);
+    // A name typed without an extension takes the chosen filter's, a map's under "every file".
+    CFileDialog dialog(FALSE, L"pwm", nullptr, OFN_OVERWRITEPROMPT, kSaveFilter);
     if (dialog.DoModal() == IDOK)
         OnSaveDocument(dialog.GetPathName());
 }

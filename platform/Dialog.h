@@ -58,7 +58,9 @@ constexpr UINT OFN_FILEMUSTEXIST = 0x1000;
 
 class CFileDialog {
 public:
-    // filter: "description|pattern|...||"
+    // filter: "description|pattern|...||". Given a default extension, a name typed without
+    // one gets the chosen filter's extension, or the default one ("pwm") when that filter
+    // names none (every file); a null default extension keeps the name as typed.
     CFileDialog(BOOL openFileDialog, const wchar_t* defaultExt = nullptr, const wchar_t* fileName = nullptr,
                 UINT flags = 0, const wchar_t* filter = nullptr, CWnd* parent = nullptr);
     INT_PTR DoModal();
@@ -66,7 +68,8 @@ public:
 
 private:
     bool m_open;
-    CString m_defaultExt;
+    bool m_addExtension;
+    CString m_defaultExt;  // without "*." or "."; empty when it names no particular one
     CString m_fileName;
     UINT m_flags;
     CString m_filter;

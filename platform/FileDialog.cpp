@@ -1,6 +1,9 @@
 // File dialogs and message boxes, answered by the test seam when one is installed.
+#include <vector>
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
@@ -18,11 +21,25 @@ QWidget* OwnerWidget(CWnd* owner)
     return w ? w : QApplication::activeWindow();
 }
 
+// One entry of a filter string: Qt's name filter and the extension a save adds for it.
+struct NameFilter {
+    QString qtFilter;
+    QString extension;  // the first pattern's "*.ext"; empty for a wildcard
+};
+
+// The text after "*." or "." of a single pattern, when it names one extension.
+QString ExtensionOfPattern(QString pattern)
+{
+    while (pattern.startsWith(u'*') || pattern.startsWith(u'.'))
+        pattern.remove(0, 1);
+    return pattern.contains(u'*') || pattern.contains(u'?') ? QString() : pattern;
+}
+
 // "desc|*.a;*.b|...||" becomes Qt's "desc (*.a *.b)" entries. "*.*" means every file.
-QStringList NameFiltersFromFilterString(const QString& filter)
+std::vector<NameFilter> NameFiltersFromFilterString(const QString& filter)
 {
     QStringList parts = filter.split(u'|');
-    QStringList out;
+    std::vector<NameFilter> out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString desc = parts[i];
         if (desc.isEmpty() && parts[i + 1].isEmpty())
@@ -38,8 +55,9 @@ QStringList NameFiltersFromFilterString(const QString& filter)
         static const QRegularExpression trailing(QStringLiteral("\\([^()]*\\)\\s*$"));
         const bool hadParens = trailing.match(desc).hasMatch();
         desc.remove(trailing);
-        out << desc + (hadParens ? QStringLiteral("(") : QStringLiteral(" (")) + patterns.join(u' ') +
-                   QStringLiteral(")");
+        out.push_back({desc + (hadParens ? QStringLiteral("(") : QStringLiteral(" (")) + patterns.join(u' ') +
+                           QStringLiteral(")"),
+                       patterns.isEmpty() ? QString() : ExtensionOfPattern(patterns.front())});
     }
     return out;
 }
@@ -49,7 +67,8 @@ QStringList NameFiltersFromFilterString(const QString& filter)
 CFileDialog::CFileDialog(BOOL openFileDialog, const wchar_t* defaultExt, const wchar_t* fileName, UINT flags,
                          const wchar_t* filter, CWnd*)
     : m_open(openFileDialog != 0),
-      m_defaultExt(defaultExt),
+      m_addExtension(defaultExt != nullptr),
+      m_defaultExt(defaultExt ? ExtensionOfPattern(QString::fromWCharArray(defaultExt)).toStdWString() : std::wstring()),
       m_fileName(fileName),
       m_flags(flags),
       m_filter(filter ? Translate(filter) : std::wstring())
@@ -58,11 +77,25 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const wchar_t* defaultExt, const w
 
 INT_PTR CFileDialog::DoModal()
 {
+    const std::vector<NameFilter> filters = NameFiltersFromFilterString(QString::fromStdWString(m_filter.Str()));
+    // What a name typed without an extension gets under the filter at this index (0-based).
+    const auto extensionFor = [&](qsizetype index) {
+        if (!m_addExtension)
+            return QString();
+        if (index >= 0 && index < qsizetype(filters.size()) && !filters[std::size_t(index)].extension.isEmpty())
+            return filters[std::size_t(index)].extension;
+        return QString::fromStdWString(m_defaultExt.Str());
+    };
     if (ModalResponder* responder = GetModalResponder()) {
-        std::optional<CString> answer = responder->OnFileDialog(m_open);
+        int chosen = 1;  // the first filter is preselected
+        std::optional<CString> answer = responder->OnFileDialogWithFilter(m_open, chosen);
         if (!answer)
             return IDCANCEL;
-        m_path = *answer;
+        QString path = QString::fromStdWString(answer->Str());
+        const QString extension = extensionFor(chosen - 1);
+        if (!extension.isEmpty() && !QFileInfo(path).fileName().contains(u'.'))
+            path += u'.' + extension;
+        m_path = CString(path.toStdWString());
         return IDOK;
     }
     QFileDialog dialog(QApplication::activeWindow());
@@ -71,17 +104,18 @@ INT_PTR CFileDialog::DoModal()
     dialog.setFileMode(m_open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!m_open && !(m_flags & OFN_OVERWRITEPROMPT))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    const QStringList filters = NameFiltersFromFilterString(QString::fromStdWString(m_filter.Str()));
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.front());
+    QStringList qtFilters;
+    for (const NameFilter& f : filters)
+        qtFilters << f.qtFilter;
+    if (!qtFilters.isEmpty()) {
+        dialog.setNameFilters(qtFilters);
+        dialog.selectNameFilter(qtFilters.front());
     }
-    // A default extension such as "*.*" names no particular suffix.
-    QString suffix = QString::fromStdWString(m_defaultExt.Str());
-    while (suffix.startsWith(u'*') || suffix.startsWith(u'.'))
-        suffix.remove(0, 1);
-    if (!suffix.isEmpty() && !suffix.contains(u'*'))
-        dialog.setDefaultSuffix(suffix);
+    // The dialog adds the suffix itself, so that it asks before replacing the file the
+    // name becomes rather than the name as typed.
+    dialog.setDefaultSuffix(extensionFor(0));
+    QObject::connect(&dialog, &QFileDialog::filterSelected,
+                     [&](const QString& chosen) { dialog.setDefaultSuffix(extensionFor(qtFilters.indexOf(chosen))); });
     if (!m_fileName.IsEmpty())
         dialog.selectFile(QString::fromStdWString(m_fileName.Str()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -668,6 +668,10 @@
         <translation>Make the layer below the current one</translation>
     </message>
     <message>
+        <source>チップ画像が開かれていないため、TMXファイルに書き出せません。</source>
+        <translation>No chip set is open, so the map cannot be written as a TMX file.</translation>
+    </message>
+    <message>
         <source>下のレイヤー</source>
         <translation>Layer below</translation>
     </message>

@@ -1,6 +1,8 @@
 // The batch conversion run as a real process: exit codes, standard error, output files.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,9 +19,11 @@ struct RunResult {
     QString stdOut;
 };
 
-RunResult runPlenwick(const QStringList& args)
+RunResult runPlenwick(const QStringList& args, const QString& workingFolder = QString())
 {
     QProcess process;
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");   // batch mode must not need a display setting
     env.remove("DISPLAY");
@@ -73,6 +77,28 @@ TEST(Batch, ExportsPngFromAPngChipSet)
     const auto rgb = [](COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); };
     EXPECT_EQ(png.pixel(0, 15), rgb(ChipColor(0, 0)));
     EXPECT_EQ(png.pixel(31, 0), rgb(ChipColor(1, 1)));   // chip 3, counted down the columns
+}
+
+// A chip set named relative to the working folder is kept by its full path, so the map
+// written elsewhere finds it when read from yet another folder.
+TEST(Batch, RelativeChipSetIsStoredInFullAndFoundFromAnotherFolder)
+{
+    TempDir a, b, c;
+    WriteFileBytes(a.Path("in.txt"), "2, 1\n0, 3\n");
+    WriteChipSet(a.Path("tiles.bmp"), 32, 32);
+    RunResult write = runPlenwick({"--export-map", "in.txt", b.Path("map.pwm"), "--chip-set", "tiles.bmp"}, a.Path(""));
+    ASSERT_EQ(write.exitCode, 0) << write.stdErr.toStdString();
+    const std::string map = ReadFileBytes(b.Path("map.pwm"));
+    const std::string chipSet = map.substr(0, map.find("\r\n"));
+    EXPECT_EQ(QFileInfo(QString::fromStdString(chipSet)).canonicalFilePath().toStdString(),
+              QFileInfo(a.Path("tiles.bmp")).canonicalFilePath().toStdString()) << chipSet;
+    EXPECT_TRUE(QDir::isAbsolutePath(QString::fromStdString(chipSet))) << chipSet;
+
+    // The picture export needs the chip set: it fails unless the map found it.
+    RunResult read = runPlenwick({"--export-map", b.Path("map.pwm"), "out.bmp"}, c.Path(""));
+    EXPECT_EQ(read.exitCode, 0) << read.stdErr.toStdString();
+    EXPECT_TRUE(read.stdErr.isEmpty()) << read.stdErr.toStdString();
+    EXPECT_EQ(ReadFileBytes(c.Path("out.bmp")).size(), 54u + 96u * 16u);
 }
 
 TEST(Batch, FailuresGoToStandardErrorWithStatusOne)

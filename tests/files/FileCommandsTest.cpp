@@ -218,6 +218,41 @@ TEST_F(FileCommands, SaveAfterSaveAsBitmapWritesTheMapFileAgain)
     EXPECT_TRUE(responder.filePaths.empty()) << "Save asked for a name again";
 }
 
+// Save As with a name typed without an extension writes the kind of the chosen filter;
+// an unknown extension is still refused.
+TEST_F(FileCommands, SaveAsAddsTheChosenFiltersExtension)
+{
+    struct Case {
+        const char* typed;
+        int filter;  // in the Save As list; 0: the preselected one
+        const char* written;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"map", 0, "map.pwm"}, {"map", 2, "map.tmx"}, {"map", 3, "map.bmp"}, {"map", 4, "map.png"},
+        {"map", 5, "map.txt"}, {"map", 6, "map.pwm"}, {"map.xyz", 3, nullptr},
+    };
+    WriteChipSet(dir.Path("chips.bmp"), 64, 32);
+    ASSERT_EQ(doc.OpenPartsImage(dir.WPath("chips.bmp")), 1);
+    paint();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " under filter " + std::to_string(c.filter));
+        TempDir out;
+        responder.messages.clear();
+        responder.filePaths.push_back(out.WPath(c.typed));
+        if (c.filter)
+            responder.fileFilters.push_back(c.filter);
+        doc.OnFileSaveAs();
+        const QStringList files = QDir(out.Path("")).entryList(QDir::Files);
+        if (c.written) {
+            EXPECT_EQ(files, QStringList{c.written});
+            EXPECT_TRUE(responder.messages.empty());
+        } else {
+            EXPECT_TRUE(files.isEmpty());
+            EXPECT_EQ(messages(), std::vector<std::wstring>{L"ファイル形式が未対応です。"});
+        }
+    }
+}
+
 TEST_F(FileCommands, ExportWithoutPaletteIsRefused)
 {
     paint();

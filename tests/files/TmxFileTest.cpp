@@ -160,12 +160,37 @@ TEST_F(TmxFiles, WhatWasLeftOutIsOneWarningAfterTheLoad)
     EXPECT_EQ(doc.m_path, dir.WPath("m.tmx"));
 }
 
+// A tileset picture that cannot be opened is named by what its name says it is: only a
+// .bmp is a BMP file, any other name an image file.
+TEST_F(TmxFiles, UnopenableTilesetPictureIsNamedByItsKind)
+{
+    WriteFileBytes(dir.Path("damaged.tga"), "no picture");
+    WriteFileBytes(dir.Path("damaged.PNG"), "no picture");
+    WriteFileBytes(dir.Path("damaged.png"), "no picture");
+    WriteFileBytes(dir.Path("damaged.bmp"), "no picture");
+    const std::pair<const char*, const wchar_t*> cases[] = {
+        {"damaged.tga", L"画像ファイルを読み込めません"}, {"damaged.PNG", L"画像ファイルを読み込めません"},
+        {"damaged.png", L"画像ファイルを読み込めません"}, {"missing.tga", L"画像ファイルが見つかりません"},
+        {"damaged.bmp", L"BMPファイルを読み込めません"},  {"missing.bmp", L"BMPファイルが見つかりません"},
+    };
+    for (const auto& [picture, message] : cases) {
+        WriteFileBytes(dir.Path("m.tmx"), TmxUsing(std::string(" <tileset firstgid=\"1\" name=\"c\" tilewidth=\"16\" "
+                                                               "tileheight=\"16\"><image source=\"") +
+                                                       picture + "\"/></tileset>\n",
+                                                   "1,1,1,\n1,1,1"));
+        responder.messages.clear();
+        doc.OpenByExtension(dir.WPath("m.tmx"));
+        ASSERT_FALSE(responder.messages.empty()) << picture;
+        EXPECT_EQ(responder.messages[0].text, CString(message)) << picture;
+    }
+}
+
 TEST_F(TmxFiles, ExportNeedsAChipSetAndCountsChipsItCannotWrite)
 {
     doc.ResizeMap(3, 1, 1);
     EXPECT_EQ(doc.OnSaveDocument(dir.WPath("a.tmx")), 0);
     ASSERT_EQ(responder.messages.size(), 1u);
-    EXPECT_EQ(responder.messages[0].text, CString(L"チップ画像が開かれていないため、BMPファイルに書き出せません。"));
+    EXPECT_EQ(responder.messages[0].text, CString(L"チップ画像が開かれていないため、TMXファイルに書き出せません。"));
     EXPECT_FALSE(QFile::exists(dir.Path("a.tmx")));
     EXPECT_TRUE(doc.m_path.IsEmpty());
 

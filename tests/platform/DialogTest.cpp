@@ -281,6 +281,72 @@ TEST_F(DialogTest, RealSaveDialogAsksBeforeReplacingAFile)
     EXPECT_EQ(save.GetPathName(), CString(dir.Path("old.txt").toStdWString()));
 }
 
+// A name without an extension takes the chosen filter's, the default one under "every
+// file"; a name with any extension, or a dialog without a default, keeps it as typed.
+TEST_F(DialogTest, FileDialogSeamAddsTheChosenFiltersExtension)
+{
+    struct Case {
+        const wchar_t* defaultExt;
+        int filter;  // 0: the preselected one
+        const wchar_t* typed;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"pwm", 0, L"/d/map", L"/d/map.pwm"},
+        {L"pwm", 2, L"/d/map", L"/d/map.bmp"},
+        {L"pwm", 4, L"/d/map", L"/d/map.pwm"},
+        {L"pwm", 3, L"/d/v1.2/map", L"/d/v1.2/map.txt"},
+        {L"pwm", 2, L"/d/map.xyz", L"/d/map.xyz"},
+        {L"pwm", 2, L"/d/map.pwm", L"/d/map.pwm"},
+        {L"*.*", 1, L"/d/map", L"/d/map.pwm"},
+        {L"*.*", 4, L"/d/map", L"/d/map"},
+        {nullptr, 2, L"/d/map", L"/d/map"},
+    };
+    for (const Case& c : cases) {
+        RecordingResponder responder;
+        responder.filePaths.push_back(CString(c.typed));
+        if (c.filter)
+            responder.fileFilters.push_back(c.filter);
+        CFileDialog save(FALSE, c.defaultExt, nullptr, OFN_OVERWRITEPROMPT, kFilter);
+        ASSERT_EQ(save.DoModal(), IDOK);
+        EXPECT_EQ(save.GetPathName().ToUtf8(), CString(c.expected).ToUtf8()) << "filter " << c.filter;
+    }
+}
+
+// The real dialog adds the extension before it checks for a file to replace, so it asks
+// about the file that will be written.
+TEST_F(DialogTest, RealSaveDialogAddsTheChosenFiltersExtension)
+{
+    struct Case {
+        Qt::Key key;  // moves through the filter list; Key_unknown keeps the first
+        const char* expected;
+    };
+    const Case cases[] = {{Qt::Key_unknown, "map.pwm"}, {Qt::Key_Down, "map.bmp"}, {Qt::Key_End, "map.pwm"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        testing_support::WriteFileBytes(dir.Path("map.pwm"), "x");
+        bool asked = false;
+        WhenModal([&](QWidget* modal) {
+            auto* fd = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(fd, nullptr);
+            if (c.key != Qt::Key_unknown)
+                QTest::keyClick(fd->findChild<QComboBox*>("fileTypeCombo"), c.key);
+            fd->findChild<QLineEdit*>("fileNameEdit")->setText(dir.Path("map"));
+            WhenModal([&](QWidget* question) {
+                auto* box = qobject_cast<QMessageBox*>(question);
+                asked = box != nullptr;
+                if (box)
+                    box->button(QMessageBox::Yes)->click();
+            });
+            static_cast<QDialog*>(fd)->accept();
+        });
+        CFileDialog save(FALSE, L"pwm", nullptr, OFN_OVERWRITEPROMPT, kFilter);
+        ASSERT_EQ(save.DoModal(), IDOK) << c.expected;
+        EXPECT_EQ(save.GetPathName().ToUtf8(), dir.Path(c.expected).toStdString());
+        EXPECT_EQ(asked, std::string(c.expected) == "map.pwm") << c.expected;
+    }
+}
+
 // A modeless window like the palette: its menu routes here, Esc and the close box cancel.
 class Palette : public CDialog {
 public:

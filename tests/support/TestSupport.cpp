@@ -32,6 +32,15 @@ std::optional<CString> RecordingResponder::OnFileDialog(bool)
     return answer;
 }
 
+std::optional<CString> RecordingResponder::OnFileDialogWithFilter(bool open, int& filter)
+{
+    if (!fileFilters.empty()) {
+        filter = fileFilters.front();
+        fileFilters.pop_front();
+    }
+    return OnFileDialog(open);
+}
+
 int RecordingResponder::OnDialog(CDialog& dialog)
 {
     if (dialogAnswers.empty())
