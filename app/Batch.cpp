@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "document/Messages.h"
@@ -10,6 +11,7 @@
 #include "document/Settings.h"
 #include "platform/Shell.h"
 #include "platform/TestSeam.h"
+#include "platform/Translate.h"
 #include "res/Commands.h"
 
 namespace {
@@ -19,6 +21,7 @@ struct BatchOptions {
     CString input;
     CString output;
     std::optional<CString> chipSet;
+    std::optional<long long> layer;   // 1-based, bottom first
     int countDirection = 0;
 };
 
@@ -36,6 +39,11 @@ std::optional<BatchOptions> parse(const std::vector<CString>& args)
             i += 2;
         } else if (arg == L"--chip-set" && hasValue && !options.chipSet) {
             options.chipSet = args[++i];
+        } else if (arg == L"--layer" && hasValue && !options.layer) {
+            const std::wstring& value = args[++i].Str();
+            if (value.empty() || value.size() > 9 || value.find_first_not_of(L"0123456789") != std::wstring::npos)
+                return std::nullopt;
+            options.layer = std::stoll(value);
         } else if (arg == L"--count-direction" && hasValue) {
             const std::wstring& value = args[++i].Str();
             if (value == L"vertical")
@@ -78,11 +86,25 @@ CString absolutePath(const CString& path)
     return error ? path : CString::FromUtf8(full.lexically_normal().string());
 }
 
+// Leaves the map with only its layer `layer` (1-based), shown; false after the message.
+bool keepLayer(CPlenwickDoc& doc, long long layer)
+{
+    if (layer < 1 || layer > doc.LayerCount()) {
+        doc.ShowError(TranslateFormat(TR("Plenwick", "レイヤー %1 はありません。このマップのレイヤーは %2 個です。"),
+                                      {std::to_wstring(layer), std::to_wstring(doc.LayerCount())}).c_str());
+        return false;
+    }
+    doc.KeepOnlyLayer(int(layer - 1));
+    return true;
+}
+
 const char* const kUsage =
     "usage: plenwick --export-map IN OUT [--chip-set IMAGE] [--count-direction vertical|horizontal]\n"
+    "                [--layer N]\n"
     "  Opens IN (.pwm, .tmx, .txt, or a .bmp, .png, .gif, .jpg, .jpeg or .webp chip set)\n"
     "  as the Open command would and saves OUT (.pwm, .tmx, .txt, .bmp or .png) as Save As\n"
-    "  would. IMAGE is opened as the chip set first.\n"
+    "  would. IMAGE is opened as the chip set first. --layer N writes only the map's\n"
+    "  layer N (1 is the bottom one), shown or hidden.\n"
     "  --lang ja|en, anywhere on the line, chooses the language of the messages.\n";
 }  // namespace
 
@@ -110,7 +132,7 @@ int RunBatch(const std::vector<CString>& args)
     g_countDirection = options->countDirection;
     const bool done = (!options->chipSet || doc.OpenPartsImage(absolutePath(*options->chipSet))) &&
                       !responder.failed && doc.OpenByExtension(options->input) && !responder.failed &&
-                      doc.OnSaveDocument(options->output);
+                      (!options->layer || keepLayer(doc, *options->layer)) && doc.OnSaveDocument(options->output);
     SetModalResponder(nullptr);
     return done && !responder.failed ? 0 : 1;
 }

@@ -175,6 +175,16 @@ void CPlenwickDoc::RenameLayer(int layer, const CString& name)
     EndLayerEdit();
 }
 
+void CPlenwickDoc::KeepOnlyLayer(int layer)
+{
+    SelectLayer(layer);
+    MapLayer kept = std::move(m_layers[std::size_t(layer)]);
+    kept.visible = true;
+    m_layers.assign(1, std::move(kept));
+    m_currentLayer = 0;
+    LayersChanged();
+}
+
 void CPlenwickDoc::OnLayerAbove() { SelectLayer(m_currentLayer + 1); }
 
 void CPlenwickDoc::OnLayerBelow() { SelectLayer(m_currentLayer - 1); }

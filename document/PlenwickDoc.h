@@ -141,6 +141,8 @@ public:
     void OnLayerShowOnly();
     void SetLayerVisible(int layer, bool visible);
     void RenameLayer(int layer, const CString& name);
+    // Drops every layer but one, which stays shown: what an export of that layer writes.
+    void KeepOnlyLayer(int layer);
     void OnLayerAbove();
     void OnLayerBelow();
     void OnUpdateLayerDelete(CCmdUI* ui);

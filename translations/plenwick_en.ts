@@ -675,5 +675,9 @@
         <source>下のレイヤー</source>
         <translation>Layer below</translation>
     </message>
+    <message>
+        <source>レイヤー %1 はありません。このマップのレイヤーは %2 個です。</source>
+        <translation>There is no layer %1 (layers in this map: %2).</translation>
+    </message>
 </context>
 </TS>
