@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QIcon>
 #include <QKeySequence>
@@ -17,6 +18,7 @@
 
 #include "platform/FrameImpl.h"
 #include "platform/ResourceWidgets.h"
+#include "platform/WndWidget.h"
 
 namespace {
 using platform::ToQString;
@@ -62,13 +64,23 @@ private:
 namespace platform {
 
 // Asks the frame before its window closes, and ends the program when it does, palette
-// or not.
+// or not; takes the files dropped on the window outside its view.
 class FrameEvents : public QObject {
 public:
     FrameEvents(CFrameWnd* frame, QObject* parent) : QObject(parent), m_frame(frame) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Close || watched != m_frame->m_window)
+        if (watched != m_frame->m_window)
+            return QObject::eventFilter(watched, event);
+        // Drops on the bars and the frame around the view.
+        if (IsDragOrDrop(event)) {
+            if (event->type() == QEvent::Drop)
+                DeliverDrop(static_cast<QDropEvent*>(event), m_frame->m_window, [frame = m_frame] { return frame; });
+            else
+                TakeUrlDrag(static_cast<QDropEvent*>(event));
+            return true;
+        }
+        if (event->type() != QEvent::Close)
             return QObject::eventFilter(watched, event);
         if (m_deciding || !Decide()) {
             event->ignore();
@@ -135,6 +147,7 @@ BOOL CFrameWnd::LoadFrame(UINT id)
     m_window->resize(800, 600);
     AttachTopLevel(m_window);
     m_window->installEventFilter(new platform::FrameEvents(this, m_window));
+    m_window->setAcceptDrops(true);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, m_window, [this](QSessionManager&) { OnSessionEnd(); });
     m_impl->tipFilter = new platform::NoEmptyTips(m_window);
     qApp->installEventFilter(new InputWatcher(this, m_window));
