@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "document/PlenwickDoc.h"
 #include "res/Ids.h"
 
 int CMainFrame::OnCreate()
@@ -32,6 +33,12 @@ void CMainFrame::OnViewTools()
 void CMainFrame::OnUpdateViewTools(CCmdUI* ui)
 {
     ui->SetCheck(m_wndToolsBar.IsVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnDropFiles(const std::vector<CString>& localPaths, int nonLocalCount)
+{
+    if (auto* doc = dynamic_cast<CPlenwickDoc*>(GetActiveDocument()))
+        doc->OpenDroppedFiles(localPaths, nonLocalCount);
 }
 
 bool CMainFrame::OnOwnCommand(UINT id, CCmdUI* ui)

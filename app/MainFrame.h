@@ -13,5 +13,7 @@ public:
 
 protected:
     int OnCreate() override;
+    // Files dropped on any window of the editor open in its document.
+    void OnDropFiles(const std::vector<CString>& localPaths, int nonLocalCount) override;
     bool OnOwnCommand(UINT id, CCmdUI* ui) override;
 };

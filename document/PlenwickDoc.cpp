@@ -5,6 +5,7 @@
 #include "document/Settings.h"
 #include "platform/Dialog.h"
 #include "platform/Frame.h"
+#include "platform/Translate.h"
 #include "ui/DialogParts.h"
 #include "res/Ids.h"
 
@@ -139,6 +140,13 @@ void CPlenwickDoc::OnUpdateCountDirection(CCmdUI* ui)
 void CPlenwickDoc::ShowError(const wchar_t* text)
 {
     MessageBoxW(AfxGetMainWnd(), text, L"Error", MB_OK);
+}
+
+void CPlenwickDoc::ShowStatus(const wchar_t* text)
+{
+    CFrameWnd* frame = AfxGetMainWnd();
+    if (CStatusBar* bar = frame ? frame->GetMessageBar() : nullptr)
+        bar->SetPaneText(0, Translate(text).c_str());
 }
 
 bool CPlenwickDoc::OnOwnCommand(UINT id, CCmdUI* ui)

@@ -165,9 +165,13 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
     int OpenByExtension(const wchar_t* path);
+    // Opens the first dropped file; says so when there were several (io/Drops.cpp).
+    void OpenDroppedFiles(const std::vector<CString>& paths, int nonLocalCount);
 
     // A message box with the caption "Error", owned by the main window.
     void ShowError(const wchar_t* text);
+    // A line in the status bar's message pane, when there is a main window.
+    void ShowStatus(const wchar_t* text);
 
     MapGrid m_cells;
     std::vector<MapLayer> m_layers;   // bottom first, at least one

@@ -679,5 +679,13 @@
         <source>レイヤー %1 はありません。このマップのレイヤーは %2 個です。</source>
         <translation>There is no layer %1 (layers in this map: %2).</translation>
     </message>
+    <message>
+        <source>ローカルのファイルではないため開けません。</source>
+        <translation>This is not a file on this computer, so it cannot be opened.</translation>
+    </message>
+    <message>
+        <source>ドロップされた %1 個のファイルのうち、最初の %2 だけを開きました。</source>
+        <translation>Files dropped: %1. Only the first, %2, was opened.</translation>
+    </message>
 </context>
 </TS>
