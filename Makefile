@@ -9,8 +9,16 @@ CMAKE_GEN = -G Ninja
 
 all: build
 
+# The tools each target runs; the set-up names any of them that is still missing.
+# The tests build and read the Debian package too.
+TOOLS         = cmake ninja g++
+PACKAGE_TOOLS = file dpkg-deb dpkg-shlibdeps strip
+TEST_TOOLS    = $(PACKAGE_TOOLS) desktop-file-validate update-mime-database groff gzip
+test: TOOLS += $(TEST_TOOLS)
+package: TOOLS += $(PACKAGE_TOOLS)
+
 deps:
-	@./tools/setup-deps.sh
+	@./tools/setup-deps.sh $(TOOLS)
 
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -31,7 +39,7 @@ bench: deps $(BUILD)/build.ninja
 	done; exit $$status
 
 fuzz:
-	@WITH_FUZZ=1 ./tools/setup-deps.sh
+	@WITH_FUZZ=1 ./tools/setup-deps.sh $(TOOLS) -fsanitize=fuzzer,address,undefined
 	cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_COMPILER=clang++ -DPLENWICK_FUZZ=ON -DPLENWICK_TESTS=OFF -DPLENWICK_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
@@ -41,7 +49,7 @@ fuzz:
 	        > build-fuzz/$$f.log 2>&1 & done; wait; tail -n 12 build-fuzz/fuzz_*.log; fi
 
 test-asan:
-	@WITH_FUZZ=1 ./tools/setup-deps.sh
+	@WITH_FUZZ=1 ./tools/setup-deps.sh $(TOOLS) $(TEST_TOOLS) -fsanitize=address,undefined
 	cmake -S . -B build-asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_COMPILER=clang++ -DPLENWICK_SANITIZE=ON -DPLENWICK_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
