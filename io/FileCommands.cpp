@@ -1,8 +1,10 @@
 // Open, Save and Save As with dispatch by extension, and the document-facing readers
 // and writers of the four file kinds.
 
+#include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "document/Messages.h"
 #include "document/PlenwickDoc.h"
@@ -28,7 +30,6 @@ const wchar_t* const kSaveFilter =
 const wchar_t* const kUnsupported = TR("Plenwick", "ファイル形式が未対応です。");
 const wchar_t* const kNoChipSetBmp = TR("Plenwick", "チップ画像が開かれていないため、BMPファイルに書き出せません。");
 const wchar_t* const kNoChipSetPng = TR("Plenwick", "チップ画像が開かれていないため、PNGファイルに書き出せません。");
-const wchar_t* const kPathNotStorable = TR("Plenwick", "チップ画像のパスをマップファイルに書き込めません。");
 
 bool readFile(const wchar_t* path, std::string& bytes, CPlenwickDoc& doc)
 {
@@ -45,6 +46,36 @@ int writeFile(const wchar_t* path, const std::string& bytes, CPlenwickDoc& doc)
     if (WriteFileAtomically(path, bytes, error))
         return 1;
     doc.ShowError(error);
+    return 0;
+}
+
+// Hands the file to a reader that takes it piece by piece; the reader may stop the
+// reading once it wants no more. False, with the message shown, when it could not be read.
+template <class Reader>
+bool readInPieces(const wchar_t* path, Reader& reader, CPlenwickDoc& doc)
+{
+    bool stopped = false;
+    CString error;
+    const TakeBytes take = [&](std::string_view piece) {
+        stopped = !reader.Feed(piece);
+        return !stopped;
+    };
+    if (ReadFileInPieces(path, take, error) || stopped)
+        return true;
+    doc.ShowError(error);
+    return false;
+}
+
+// The safe save of a file that a writer produces piece by piece; the writer's own
+// refusal is shown in place of the file's error.
+using PieceFill = std::function<bool(const WriteBytes&, std::wstring&)>;
+int writeInPieces(const wchar_t* path, const PieceFill& fill, CPlenwickDoc& doc)
+{
+    std::wstring ownError;
+    CString writeError;
+    if (WriteFileAtomically(path, [&](const WriteBytes& write) { return fill(write, ownError); }, writeError))
+        return 1;
+    doc.ShowError(ownError.empty() ? writeError : CString(ownError.c_str()));
     return 0;
 }
 
@@ -84,12 +115,12 @@ void openMapChipSet(CPlenwickDoc& doc, const CString& chipSet, int chipWidth, in
 // has shown a message, returns 0 and has changed nothing.
 int LoadTextFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    std::string bytes;
-    if (!readFile(path, bytes, doc))
+    GridBodyReader reader;
+    if (!readInPieces(path, reader, doc))
         return 0;
     GridBody body;
     std::wstring error;
-    if (!ParseGridBody(bytes, body, error)) {
+    if (!reader.Finish(body, error)) {
         doc.ShowError(error.c_str());
         return 0;
     }
@@ -100,22 +131,25 @@ int LoadTextFile(const wchar_t* path, CPlenwickDoc& doc)
 
 int SaveTextFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    return writeFile(path, WriteGridBody(doc.m_cells, doc.m_mapWidth, doc.m_mapHeight), doc);
+    return writeInPieces(path, [&doc](const WriteBytes& write, std::wstring&) {
+        return WriteGridBody(doc.m_cells, doc.m_mapWidth, doc.m_mapHeight, write);
+    }, doc);
 }
 
 int LoadMapFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    std::string bytes;
-    if (!readFile(path, bytes, doc))
+    MapFileReader reader;
+    if (!readInPieces(path, reader, doc))
         return 0;
     MapFileData data;
     std::wstring error;
-    if (!ParseMapFile(bytes, data, error)) {
+    if (!reader.Finish(data, error)) {
         doc.ShowError(error.c_str());
         return 0;
     }
     openMapChipSet(doc, resolveChipSet(AnsiToWide(data.chipSetPath), path), data.chipWidth, data.chipHeight);
-    applyGrid(doc, data.body);
+    // The document holds one grid: the bottom layer.
+    applyGrid(doc, data.layers.front().body);
     doc.UpdateAllViews(nullptr, 0, nullptr);
     return 1;
 }
@@ -123,12 +157,11 @@ int LoadMapFile(const wchar_t* path, CPlenwickDoc& doc)
 int SaveMapFile(const wchar_t* path, CPlenwickDoc& doc)
 {
     const std::string chipSet = doc.m_pParts ? WideToAnsi(doc.m_pParts->GetImagePath()) : std::string();
-    if (!ChipSetPathFitsMapFile(chipSet)) {
-        doc.ShowError(kPathNotStorable);
-        return 0;
-    }
-    return writeFile(path, WriteMapFile(chipSet, g_chipWidth, g_chipHeight, doc.m_cells, doc.m_mapWidth,
-                                        doc.m_mapHeight), doc);
+    const MapFileData map =
+        OneLayerMapFile(chipSet, g_chipWidth, g_chipHeight, doc.m_cells, doc.m_mapWidth, doc.m_mapHeight);
+    return writeInPieces(path, [&map](const WriteBytes& write, std::wstring& error) {
+        return WriteMapFile(map, write, error);
+    }, doc);
 }
 
 // A tileset names its picture relative to its own file; failing that, the rule of map

@@ -555,5 +555,29 @@
         <source>PNGファイルを作れません。</source>
         <translation>The PNG file cannot be made.</translation>
     </message>
+    <message>
+        <source>マップファイルのレイヤーの記述が壊れています。</source>
+        <translation>The map file&apos;s layer data is damaged.</translation>
+    </message>
+    <message>
+        <source>マップファイルのレイヤーの記述が途中で終わっています。</source>
+        <translation>The map file&apos;s layer data ends too soon.</translation>
+    </message>
+    <message>
+        <source>マップファイルのレイヤーは、この版では読めない形式で書かれています。</source>
+        <translation>The map file&apos;s layers are written in a format this version cannot read.</translation>
+    </message>
+    <message>
+        <source>レイヤーの大きさが下のレイヤーと異なります。</source>
+        <translation>A layer&apos;s size differs from the bottom layer&apos;s.</translation>
+    </message>
+    <message>
+        <source>マップにレイヤーがありません。</source>
+        <translation>The map has no layer.</translation>
+    </message>
+    <message>
+        <source>レイヤーの名前をマップファイルに書き込めません。</source>
+        <translation>A layer&apos;s name cannot be written to the map file.</translation>
+    </message>
 </context>
 </TS>
