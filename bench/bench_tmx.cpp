@@ -89,7 +89,7 @@ void BM_ParseMapFile(benchmark::State& state)
         std::wstring error;
         if (!ParseMapFile(d.mapFile, data, error))
             state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(&data.body.cells);
+        benchmark::DoNotOptimize(&data.layers.front().body.cells);
     }
 }
 

@@ -48,10 +48,17 @@ void CPlenwickDoc::CloseChipSet()
         OnPartsClosed();
 }
 
+void CPlenwickDoc::SetTransparentColour(std::optional<std::uint32_t> colour)
+{
+    m_transparentColour = colour;
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
 void CPlenwickDoc::OnPartsClosed()
 {
     m_pParts = nullptr;
     m_chipSet.Clear();
+    m_transparentColour.reset();
     ClearSelection();
     ClearMap();
     m_clip = ClipBlock{};

@@ -2,6 +2,7 @@
 // The one document: the map grid and all editing state.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "document/ChipSet.h"
@@ -153,6 +154,7 @@ public:
     int OpenPartsImage(const wchar_t* path);
     // Closes the palette, or without one forgets the chip set; either resets the map.
     void CloseChipSet();
+    void SetTransparentColour(std::optional<std::uint32_t> colour);
     void OnPartsClosed();
 
     // Size commands (SizeCommands.cpp)
@@ -178,6 +180,8 @@ public:
     int m_currentLayer = 0;
     std::uint64_t m_layersVersion = 0;
     ChipSet m_chipSet;
+    // The chip set's colour (0xRRGGBB) drawn as transparent; a map file keeps it.
+    std::optional<std::uint32_t> m_transparentColour;
     bool m_showsPalette = true;   // false without windows: a chip set opens without a palette
     ClipBlock m_clip;
     int m_hasSelection = 0;

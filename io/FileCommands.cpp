@@ -1,8 +1,10 @@
 // Open, Save and Save As with dispatch by extension, and the document-facing readers
 // and writers of the four file kinds.
 
+#include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "document/Messages.h"
 #include "document/PlenwickDoc.h"
@@ -29,7 +31,6 @@ const wchar_t* const kUnsupported = TR("Plenwick", "ファイル形式が未対�
 const wchar_t* const kNoChipSetBmp = TR("Plenwick", "チップ画像が開かれていないため、BMPファイルに書き出せません。");
 const wchar_t* const kNoChipSetPng = TR("Plenwick", "チップ画像が開かれていないため、PNGファイルに書き出せません。");
 const wchar_t* const kNoChipSetTmx = TR("Plenwick", "チップ画像が開かれていないため、TMXファイルに書き出せません。");
-const wchar_t* const kPathNotStorable = TR("Plenwick", "チップ画像のパスをマップファイルに書き込めません。");
 
 bool readFile(const wchar_t* path, std::string& bytes, CPlenwickDoc& doc)
 {
@@ -49,14 +50,78 @@ int writeFile(const wchar_t* path, const std::string& bytes, CPlenwickDoc& doc)
     return 0;
 }
 
+// Hands the file to a reader that takes it piece by piece; the reader may stop the
+// reading once it wants no more. False, with the message shown, when it could not be read.
+template <class Reader>
+bool readInPieces(const wchar_t* path, Reader& reader, CPlenwickDoc& doc)
+{
+    bool stopped = false;
+    CString error;
+    const TakeBytes take = [&](std::string_view piece) {
+        stopped = !reader.Feed(piece);
+        return !stopped;
+    };
+    if (ReadFileInPieces(path, take, error) || stopped)
+        return true;
+    doc.ShowError(error);
+    return false;
+}
+
+// The safe save of a file that a writer produces piece by piece; the writer's own
+// refusal is shown in place of the file's error.
+using PieceFill = std::function<bool(const WriteBytes&, std::wstring&)>;
+int writeInPieces(const wchar_t* path, const PieceFill& fill, CPlenwickDoc& doc)
+{
+    std::wstring ownError;
+    CString writeError;
+    if (WriteFileAtomically(path, [&](const WriteBytes& write) { return fill(write, ownError); }, writeError))
+        return 1;
+    doc.ShowError(ownError.empty() ? writeError : CString(ownError.c_str()));
+    return 0;
+}
+
+// The one way a loaded map replaces the document's: its layers, bottom first, of one
+// size; the bottom one becomes current.
+void applyLayers(CPlenwickDoc& doc, std::vector<MapLayer> layers, int width, int height)
+{
+    doc.m_cells = std::move(layers.front().cells);
+    doc.m_layers = std::move(layers);
+    doc.m_currentLayer = 0;
+    doc.LayersChanged();
+    doc.m_mapWidth = width;
+    doc.m_mapHeight = height;
+    // The loaded grids have no selected cell, so no selection restricts the tools.
+    doc.m_hasSelection = 0;
+}
+
 void applyGrid(CPlenwickDoc& doc, GridBody& body)
 {
-    doc.m_cells = std::move(body.cells);
-    doc.m_mapWidth = body.width;
-    doc.m_mapHeight = body.height;
-    doc.KeepSingleLayer();
-    // The loaded grid has no selected cell, so no selection restricts the tools.
-    doc.m_hasSelection = 0;
+    std::vector<MapLayer> layers(1);
+    layers.front() = {std::move(body.cells), CPlenwickDoc::DefaultLayerName(0), true};
+    applyLayers(doc, std::move(layers), body.width, body.height);
+}
+
+// A stored layer name; the bottom layer's default reads in the interface's language.
+CString layerName(const std::string& stored, std::size_t index)
+{
+    return index == 0 && IsDefaultBottomLayerName(stored) ? CPlenwickDoc::DefaultLayerName(0)
+                                                          : CString::FromUtf8(stored);
+}
+
+// What a map file holds of the document: every layer's chips share the map's columns.
+MapFileData mapFileOf(const CPlenwickDoc& doc)
+{
+    MapFileData map;
+    map.chipSetPath = doc.m_chipSet.IsLoaded() ? WideToAnsi(doc.m_chipSet.m_imagePath) : std::string();
+    map.chipWidth = g_chipWidth;
+    map.chipHeight = g_chipHeight;
+    for (int i = 0; i < doc.LayerCount(); ++i) {
+        const MapLayer& layer = doc.m_layers[std::size_t(i)];
+        map.layers.push_back({layer.name.ToUtf8(), layer.visible,
+                              GridBody{doc.m_mapWidth, doc.m_mapHeight, doc.LayerCells(i).SharedChips()}});
+    }
+    map.transparentColour = doc.m_transparentColour;
+    return map;
 }
 
 // A relative chip-set path that names no file in the current folder is looked for
@@ -82,16 +147,21 @@ void openMapChipSet(CPlenwickDoc& doc, const CString& chipSet, int chipWidth, in
         doc.m_pParts->CountChips();
 }
 
+void showWarning(const std::wstring& text)
+{
+    MessageBoxW(AfxGetMainWnd(), text.c_str(), kWarningCaption, MB_OK);
+}
+
 // The readers and writers of the kinds. Each returns 1 when done; on failure it
 // has shown a message, returns 0 and has changed nothing.
 int LoadTextFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    std::string bytes;
-    if (!readFile(path, bytes, doc))
+    GridBodyReader reader;
+    if (!readInPieces(path, reader, doc))
         return 0;
     GridBody body;
     std::wstring error;
-    if (!ParseGridBody(bytes, body, error)) {
+    if (!reader.Finish(body, error)) {
         doc.ShowError(error.c_str());
         return 0;
     }
@@ -102,35 +172,42 @@ int LoadTextFile(const wchar_t* path, CPlenwickDoc& doc)
 
 int SaveTextFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    return writeFile(path, WriteGridBody(doc.m_cells, doc.m_mapWidth, doc.m_mapHeight), doc);
+    if (!writeInPieces(path, [&doc](const WriteBytes& write, std::wstring&) {
+            return WriteGridBody(doc.m_cells, doc.m_mapWidth, doc.m_mapHeight, write);
+        }, doc))
+        return 0;
+    if (doc.LayerCount() > 1)
+        showWarning(TR("Plenwick", "テキストファイルには現在のレイヤーだけが保存されます"));
+    return 1;
 }
 
 int LoadMapFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    std::string bytes;
-    if (!readFile(path, bytes, doc))
+    MapFileReader reader;
+    if (!readInPieces(path, reader, doc))
         return 0;
     MapFileData data;
     std::wstring error;
-    if (!ParseMapFile(bytes, data, error)) {
+    if (!reader.Finish(data, error)) {
         doc.ShowError(error.c_str());
         return 0;
     }
     openMapChipSet(doc, resolveChipSet(AnsiToWide(data.chipSetPath), path), data.chipWidth, data.chipHeight);
-    applyGrid(doc, data.body);
+    std::vector<MapLayer> layers;
+    for (std::size_t i = 0; i < data.layers.size(); ++i)
+        layers.push_back({std::move(data.layers[i].body.cells), layerName(data.layers[i].name, i), data.layers[i].visible});
+    const GridBody& bottom = data.layers.front().body;
+    applyLayers(doc, std::move(layers), bottom.width, bottom.height);
+    doc.SetTransparentColour(data.transparentColour);
     doc.UpdateAllViews(nullptr, 0, nullptr);
     return 1;
 }
 
 int SaveMapFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    const std::string chipSet = doc.m_chipSet.IsLoaded() ? WideToAnsi(doc.m_chipSet.m_imagePath) : std::string();
-    if (!ChipSetPathFitsMapFile(chipSet)) {
-        doc.ShowError(kPathNotStorable);
-        return 0;
-    }
-    return writeFile(path, WriteMapFile(chipSet, g_chipWidth, g_chipHeight, doc.m_cells, doc.m_mapWidth,
-                                        doc.m_mapHeight), doc);
+    return writeInPieces(path, [map = mapFileOf(doc)](const WriteBytes& write, std::wstring& error) {
+        return WriteMapFile(map, write, error);
+    }, doc);
 }
 
 // A tileset names its picture relative to its own file; failing that, the rule of map
@@ -142,10 +219,6 @@ CString tilesetPicture(const std::string& source, const wchar_t* tilesetFile, co
     return PathFileExistsW(beside) ? beside : resolveChipSet(picture, mapFile);
 }
 
-void showWarning(const std::wstring& text)
-{
-    MessageBoxW(AfxGetMainWnd(), text.c_str(), kWarningCaption, MB_OK);
-}
 
 int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
 {

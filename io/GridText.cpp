@@ -2,18 +2,11 @@
 #include "io/GridText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <new>
-#include <vector>
 
 namespace {
-
-// Rows are handled in bands: the grid is column-major, the text row-major, and moving
-// a band of rows at a time keeps both sides in cache.
-constexpr int kBandRows = 32;
 
 constexpr bool IsDigit(char c) { return unsigned(static_cast<unsigned char>(c)) - unsigned('0') < 10u; }
 // The C library's white space: space, tab, LF, VT, FF, CR.
@@ -81,16 +74,10 @@ std::string_view LineContent(std::string_view text, std::size_t& pos)
         pos = text.size();
         return {};
     }
-    const char* start = text.data() + pos;
-    const std::size_t rest = text.size() - pos;
-    const void* lf = std::memchr(start, '\n', rest);
-    std::size_t len = lf ? std::size_t(static_cast<const char*>(lf) - start) : rest;
-    pos += lf ? len + 1 : len;
-    if (len > 0 && start[len - 1] == '\r')
-        --len;
-    if (const void* nul = std::memchr(start, '\0', len))
-        len = std::size_t(static_cast<const char*>(nul) - start);
-    return {start, len};
+    const std::string_view rest = text.substr(pos);
+    const std::size_t lf = rest.find('\n');
+    pos = lf == std::string_view::npos ? text.size() : pos + lf + 1;
+    return CleanLine(rest.substr(0, lf));
 }
 
 SizeLineResult ParseSizeLine(std::string_view line, int& first, int& second)
@@ -119,111 +106,78 @@ SizeLineResult ParseSizeLine(std::string_view line, int& first, int& second)
     return tooLarge ? SizeLineResult::TooLarge : SizeLineResult::Ok;
 }
 
-void AppendGridBody(std::string& out, const MapGrid& cells, int width, int height)
+GridBodyLines::State GridBodyLines::Take(std::string_view line)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    // A guess of five characters a value saves most regrowth of a large text.
-    out.reserve(out.size() + std::size_t(width) * std::size_t(height) * 5 +
-                std::size_t(height) * 2 + 32);
-
-    char chunk[1 << 16];
-    char* p = chunk;
-    char* const end = chunk + sizeof chunk;
-    auto flush = [&] {
-        out.append(chunk, std::size_t(p - chunk));
-        p = chunk;
-    };
-    auto put = [&](int v) { p = std::to_chars(p, end, v).ptr; };
-
-    put(width);
-    std::memcpy(p, ", ", 2);
-    p += 2;
-    put(height);
-    std::memcpy(p, "\r\n", 2);
-    p += 2;
-
-    const int columns = std::min<int>(width, int(std::min<std::size_t>(cells.size(), INT_MAX)));
-    std::vector<int> band(std::size_t(width) * kBandRows);
-    for (int y0 = 0; y0 < height; y0 += kBandRows) {
-        const int rows = std::min(kBandRows, height - y0);
-        std::fill(band.begin(), band.end(), -1);
-        for (int x = 0; x < columns; ++x) {
-            const MapGrid::Column column = cells[std::size_t(x)];
-            const int have = int(std::clamp<std::ptrdiff_t>(std::ptrdiff_t(column.size()) - y0, 0, rows));
-            for (int b = 0; b < have; ++b)
-                band[std::size_t(b) * std::size_t(width) + std::size_t(x)] = column[std::size_t(y0 + b)].chip;
-        }
-        for (int b = 0; b < rows; ++b) {
-            const int* row = band.data() + std::size_t(b) * std::size_t(width);
-            for (int x = 0; x < width; ++x) {
-                // Room for "-2147483648, " and a line end.
-                if (end - p < 16)
-                    flush();
-                put(row[x]);
-                if (x + 1 < width) {
-                    std::memcpy(p, ", ", 2);
-                    p += 2;
-                }
-            }
-            if (end - p < 2)
-                flush();
-            std::memcpy(p, "\r\n", 2);
-            p += 2;
-        }
-    }
-    flush();
+    if (m_state != State::WantsLines)
+        return m_state;
+    if (!m_sized)
+        return m_state = TakeSizeLine(line);
+    if (m_body.width > 0)
+        ParseRow(line, m_bands.NextRow(), m_body.width);
+    if (++m_rows == m_body.height)
+        m_state = State::Complete;
+    return m_state;
 }
 
-std::string WriteGridBody(const MapGrid& cells, int width, int height)
+GridBodyLines::State GridBodyLines::TakeSizeLine(std::string_view line)
 {
-    std::string out;
-    AppendGridBody(out, cells, width, height);
-    return out;
+    m_sized = true;
+    int width = 0;
+    int height = 0;
+    const SizeLineResult size = ParseSizeLine(line, width, height);
+    if (size == SizeLineResult::Missing) {
+        m_error = kBadMapSizeMessage;
+        return State::Refused;
+    }
+    if (size == SizeLineResult::TooLarge || !IsLoadableMapSize(width, height)) {
+        m_error = TR("Plenwick", "マップが大きすぎます。");
+        return State::Refused;
+    }
+    try {
+        m_body.cells = MapGrid(width, height);
+        m_bands.Start(m_body.cells, width);
+    } catch (const std::bad_alloc&) {
+        m_body = GridBody();
+        m_error = kNoMemoryMessage;
+        return State::Refused;
+    }
+    m_body.width = width;
+    m_body.height = height;
+    return height == 0 ? State::Complete : State::WantsLines;
+}
+
+bool GridBodyLines::Finish(GridBody& out, std::wstring& error)
+{
+    if (!m_sized)
+        Take({});   // no text at all: an empty size line
+    out = GridBody();
+    if (m_state == State::Refused) {
+        error = m_error;
+        return false;
+    }
+    m_bands.Flush();
+    out = std::move(m_body);
+    return true;
+}
+
+bool GridBodyReader::Feed(std::string_view piece)
+{
+    using State = GridBodyLines::State;
+    if (m_body.Current() == State::WantsLines)
+        m_lines.Feed(piece, [this](std::string_view line) { return m_body.Take(line) == State::WantsLines; });
+    return m_body.Current() == State::WantsLines;
+}
+
+bool GridBodyReader::Finish(GridBody& out, std::wstring& error)
+{
+    if (m_body.Current() == GridBodyLines::State::WantsLines)
+        m_lines.Finish([this](std::string_view line) { m_body.Take(line); });
+    return m_body.Finish(out, error);
 }
 
 bool ParseGridBody(std::string_view text, GridBody& out, std::wstring& error)
 {
-    out = GridBody();
-    std::size_t pos = 0;
-    int width = 0;
-    int height = 0;
-    switch (ParseSizeLine(LineContent(text, pos), width, height)) {
-    case SizeLineResult::Missing:
-        error = kBadMapSizeMessage;
-        return false;
-    case SizeLineResult::TooLarge:
-        error = TR("Plenwick", "マップが大きすぎます。");
-        return false;
-    case SizeLineResult::Ok:
-        break;
-    }
-    if (!IsLoadableMapSize(width, height)) {
-        error = TR("Plenwick", "マップが大きすぎます。");
-        return false;
-    }
-    try {
-        GridBody body;
-        body.width = width;
-        body.height = height;
-        body.cells = MapGrid(width, height);
-        std::vector<int> band(width > 0 ? std::size_t(width) * kBandRows : 0);
-        for (int y0 = 0; y0 < height && width > 0 && pos < text.size(); y0 += kBandRows) {
-            const int rows = std::min(kBandRows, height - y0);
-            std::fill(band.begin(), band.end(), -1);
-            int filled = 0;
-            for (; filled < rows && pos < text.size(); ++filled)
-                ParseRow(LineContent(text, pos), band.data() + std::size_t(filled) * std::size_t(width), width);
-            for (int x = 0; x < width; ++x) {
-                int* column = body.cells.WriteColumn(std::size_t(x)).data() + y0;
-                for (int b = 0; b < filled; ++b)
-                    column[b] = band[std::size_t(b) * std::size_t(width) + std::size_t(x)];
-            }
-        }
-        out = std::move(body);
-    } catch (const std::bad_alloc&) {
-        error = kNoMemoryMessage;
-        return false;
-    }
-    return true;
+    GridBodyReader reader;
+    reader.Feed(text);
+    return reader.Finish(out, error);
 }

@@ -684,8 +684,36 @@
         <translation>This is not a file on this computer, so it cannot be opened.</translation>
     </message>
     <message>
+        <source>マップファイルのレイヤーの記述が壊れています。</source>
+        <translation>The map file&apos;s layer data is damaged.</translation>
+    </message>
+    <message>
+        <source>マップファイルのレイヤーの記述が途中で終わっています。</source>
+        <translation>The map file&apos;s layer data ends too soon.</translation>
+    </message>
+    <message>
+        <source>マップファイルのレイヤーは、この版では読めない形式で書かれています。</source>
+        <translation>The map file&apos;s layers are written in a format this version cannot read.</translation>
+    </message>
+    <message>
+        <source>レイヤーの大きさが下のレイヤーと異なります。</source>
+        <translation>A layer&apos;s size differs from the bottom layer&apos;s.</translation>
+    </message>
+    <message>
+        <source>マップにレイヤーがありません。</source>
+        <translation>The map has no layer.</translation>
+    </message>
+    <message>
+        <source>レイヤーの名前をマップファイルに書き込めません。</source>
+        <translation>A layer&apos;s name cannot be written to the map file.</translation>
+    </message>
+    <message>
         <source>ドロップされた %1 個のファイルのうち、最初の %2 だけを開きました。</source>
         <translation>Files dropped: %1. Only the first, %2, was opened.</translation>
+    </message>
+    <message>
+        <source>テキストファイルには現在のレイヤーだけが保存されます</source>
+        <translation>A text file holds only the current layer</translation>
     </message>
 </context>
 </TS>

@@ -4,9 +4,11 @@
 #include <climits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "io/GridText.h"
 #include "tests/io/GridPictures.h"
+#include "tests/io/PlainBody.h"
 
 using namespace std::string_literals;
 
@@ -29,20 +31,43 @@ TEST(GridTextWrite, ZeroWidthWritesEmptyRowsAndTouchesNoColumn)
     EXPECT_EQ(WriteGridBody(MapGrid(3, 0), 3, 0), "3, 0\r\n");
 }
 
-TEST(GridTextWrite, AppendsAfterWhatIsThereAndWritesExtremes)
+TEST(GridTextWrite, WritesTheIntExtremes)
 {
-    std::string out = "head\r\n";
-    AppendGridBody(out, GridFromRows({{INT_MIN, INT_MAX}}, 2), 2, 1);
-    EXPECT_EQ(out, "head\r\n2, 1\r\n-2147483648, 2147483647\r\n");
+    EXPECT_EQ(WriteGridBody(GridFromRows({{INT_MIN, INT_MAX}}, 2), 2, 1), "2, 1\r\n-2147483648, 2147483647\r\n");
+}
+
+TEST(GridTextWrite, LargeBodyGoesOutInPiecesOfAtMost64KiB)
+{
+    // 300 × 70 cells of up to eleven characters: some 170 KB, so several pieces.
+    const MapGrid grid = VariedGrid(300, 70);
+    std::string joined;
+    std::vector<std::size_t> pieces;
+    ASSERT_TRUE(WriteGridBody(grid, 300, 70, [&](const void* data, std::size_t size) {
+        joined.append(static_cast<const char*>(data), size);
+        pieces.push_back(size);
+        return true;
+    }));
+    EXPECT_EQ(joined, PlainBody(grid, 300, 70));
+    EXPECT_GT(pieces.size(), 2u);
+    for (std::size_t size : pieces)
+        EXPECT_LE(size, std::size_t(1) << 16);
+}
+
+TEST(GridTextWrite, StopsAtTheFirstRefusedPiece)
+{
+    MapGrid grid(400, 400);
+    int calls = 0;
+    EXPECT_FALSE(WriteGridBody(grid, 400, 400, [&calls](const void*, std::size_t) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(GridTextRoundTrip, EveryCellComesBackAcrossSizes)
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> chip(-1, 300);
-    // Heights around the reader's and writer's 16-row bands, widths around small ones.
+    // Heights around the reader's and writer's 32-row bands, widths around small ones.
     for (int width : {0, 1, 2, 7, 33, 130}) {
-        for (int height : {0, 1, 15, 16, 17, 40}) {
+        for (int height : {0, 1, 31, 32, 33, 70}) {
             MapGrid grid(width, height);
             for (int x = 0; x < width; ++x)
                 for (int& cell : grid.WriteColumn(x))
@@ -144,6 +169,44 @@ TEST_P(GridTextRead, GivesTheGridOrTheMessage)
     EXPECT_EQ(RowsFromGrid(body.cells, c.width, c.height), c.rows);
 }
 
+// The text cut before each offset in cuts, fed piece by piece.
+bool ReadInPieces(const std::string& text, const std::vector<std::size_t>& cuts, GridBody& out, std::wstring& error)
+{
+    GridBodyReader reader;
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        reader.Feed(std::string_view(text).substr(from, cut - from));
+        from = cut;
+    }
+    reader.Feed(std::string_view(text).substr(from));
+    return reader.Finish(out, error);
+}
+
+TEST_P(GridTextRead, AnyCuttingIntoPiecesReadsAsTheWhole)
+{
+    const ReadCase& c = GetParam();
+    GridBody whole;
+    std::wstring wholeError;
+    const bool wholeOk = ParseGridBody(c.text, whole, wholeError);
+    const auto same = [&](const std::vector<std::size_t>& cuts) {
+        GridBody body;
+        std::wstring error;
+        const bool ok = ReadInPieces(c.text, cuts, body, error);
+        return ok == wholeOk && error == wholeError && body.width == whole.width && body.height == whole.height &&
+               RowsFromGrid(body.cells, body.width, body.height) == RowsFromGrid(whole.cells, whole.width, whole.height);
+    };
+    // Pieces of 1, 2, 3, ... bytes, and of a few larger sizes for the long cases.
+    for (std::size_t size : {1, 2, 3, 4, 5, 6, 7, 8, 13, 64, 4099}) {
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = size; at < c.text.size(); at += size)
+            cuts.push_back(at);
+        ASSERT_TRUE(same(cuts)) << "pieces of " << size;
+    }
+    // Two pieces, at every split point of the short cases.
+    for (std::size_t at = 0; c.text.size() <= 4096 && at <= c.text.size(); ++at)
+        ASSERT_TRUE(same({at})) << "split at " << at;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, GridTextRead, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -159,19 +222,39 @@ TEST(GridTextSize, ZeroIsLegalAndSidesAndCellsAreBounded)
     EXPECT_FALSE(IsLoadableMapSize(-1, 5));
 }
 
-TEST(GridTextRead, SixteenRowsPerBandBoundaryWithMissingTail)
+TEST(GridTextRead, BandBoundaryWithMissingTail)
 {
-    // 20 rows declared, 17 given: rows 17..19 are missing past a band boundary.
-    std::string text = "2, 20\r\n";
-    for (int y = 0; y < 17; ++y)
+    // 40 rows declared, 35 given: the rows past the first band of 32 are read, and the
+    // last ones are missing.
+    std::string text = "2, 40\r\n";
+    for (int y = 0; y < 35; ++y)
         text += std::to_string(y) + ", " + std::to_string(-y) + "\r\n";
     GridBody body;
     std::wstring error;
     ASSERT_TRUE(ParseGridBody(text, body, error));
-    for (int y = 0; y < 20; ++y) {
-        EXPECT_EQ(body.cells[0][std::size_t(y)].chip, y < 17 ? y : -1) << y;
-        EXPECT_EQ(body.cells[1][std::size_t(y)].chip, y < 17 ? -y : -1) << y;
+    for (int y = 0; y < 40; ++y) {
+        EXPECT_EQ(body.cells[0][std::size_t(y)].chip, y < 35 ? y : -1) << y;
+        EXPECT_EQ(body.cells[1][std::size_t(y)].chip, y < 35 ? -y : -1) << y;
     }
+}
+
+TEST(GridTextRead, WantsNoMoreTextOnceTheBodyIsCompleteOrRefused)
+{
+    GridBodyReader complete;
+    EXPECT_TRUE(complete.Feed("2, 2\r\n1, 2\r"));
+    EXPECT_FALSE(complete.Feed("\n3, 4\r\nnot a row"));
+    EXPECT_FALSE(complete.Feed("more"));
+    GridBody body;
+    std::wstring error;
+    ASSERT_TRUE(complete.Finish(body, error));
+    EXPECT_EQ(RowsFromGrid(body.cells, 2, 2), (Rows{{1, 2}, {3, 4}}));
+
+    GridBodyReader refused;
+    EXPECT_TRUE(refused.Feed("no"));
+    EXPECT_FALSE(refused.Feed(" size\n1, 2\n"));
+    EXPECT_FALSE(refused.Finish(body, error));
+    EXPECT_EQ(error, kBadSize);
+    EXPECT_TRUE(body.cells.empty());
 }
 
 }  // namespace

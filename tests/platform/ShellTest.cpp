@@ -1,9 +1,12 @@
-// Paths, extensions, whole-file reads and atomic writes.
+// Paths, extensions, whole-file and piecewise reads, and atomic writes.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +69,54 @@ TEST(WholeFiles, ReadAndWriteRoundTrip)
     EXPECT_NE(error.Str().find(dir.Path("missing.txt").toStdWString()), std::wstring::npos);
     error = CString();
     EXPECT_FALSE(ReadWholeFile(dir.WPath(""), back, error));  // a folder
+    EXPECT_FALSE(error.IsEmpty());
+}
+
+TEST(FilesInPieces, TheFileComesInOrderInPiecesOfAtMostOneMiB)
+{
+    TempDir dir;
+    std::string data(5 * (1 << 19) + 3, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 131 % 251);
+    WriteFileBytes(dir.Path("big.pwm"), data);
+    WriteFileBytes(dir.Path("empty.txt"), "");
+    std::string joined;
+    std::vector<std::size_t> sizes;
+    const TakeBytes take = [&](std::string_view piece) {
+        joined += piece;
+        sizes.push_back(piece.size());
+        return true;
+    };
+    CString error;
+    ASSERT_TRUE(ReadFileInPieces(dir.WPath("big.pwm"), take, error));
+    EXPECT_EQ(joined, data);
+    EXPECT_GE(sizes.size(), 3u);
+    for (std::size_t size : sizes)
+        EXPECT_LE(size, std::size_t(1) << 20);
+
+    sizes.clear();
+    ASSERT_TRUE(ReadFileInPieces(dir.WPath("empty.txt"), take, error));
+    EXPECT_TRUE(sizes.empty());
+}
+
+TEST(FilesInPieces, ATakerThatStopsEndsTheReadingWithoutAMessage)
+{
+    TempDir dir;
+    WriteFileBytes(dir.Path("big.txt"), std::string(3 << 20, 'x'));
+    int pieces = 0;
+    CString error;
+    EXPECT_FALSE(ReadFileInPieces(dir.WPath("big.txt"), [&pieces](std::string_view) { return ++pieces < 2; }, error));
+    EXPECT_EQ(pieces, 2);
+    EXPECT_TRUE(error.IsEmpty());
+
+    const TakeBytes never = [](std::string_view) {
+        ADD_FAILURE() << "no piece of a file that cannot be read";
+        return true;
+    };
+    EXPECT_FALSE(ReadFileInPieces(dir.WPath("missing.txt"), never, error));
+    EXPECT_NE(error.Str().find(dir.Path("missing.txt").toStdWString()), std::wstring::npos);
+    error = CString();
+    EXPECT_FALSE(ReadFileInPieces(dir.WPath(""), never, error));  // a folder
     EXPECT_FALSE(error.IsEmpty());
 }
 
