@@ -36,7 +36,7 @@ constexpr double kBmpLimit = 1.2, kMemoryLimitMiB = 64;
 // The PNG export on every core against one thread, checked on 8 cores or more; its
 // memory may grow by a fixed part and a part for each thread.
 constexpr double kPngThreadsLimit = 0.25, kPngMemoryMiB = 64, kPngMemoryPerThreadMiB = 8;
-constexpr unsigned kPngLimitCores = 8;
+constexpr int kPngLimitCores = 8;
 
 const int g_cores = int(std::max(1u, std::thread::hardware_concurrency()));
 
@@ -343,6 +343,7 @@ int main(int argc, char** argv)
     int failures = reporter.failed;
     if (g_bmpRatio > 0)
         failures += Check("batch BMP export / plain safe save (medians):", g_bmpRatio, "", kBmpLimit);
+    // The batch program's whole peak, start-up included, against the export's own limits.
     for (const auto& [name, mib] : g_peakMiB)
         failures += Check(("peak memory of the batch export to " + name + ":").c_str(), mib, " MiB",
                           name == "out.png" ? PngMemoryLimitMiB(g_cores) : kMemoryLimitMiB);
@@ -356,10 +357,10 @@ int main(int argc, char** argv)
                     g_oneThreadS.min * 1e3, g_oneThreadS.median * 1e3, g_oneThreadS.max * 1e3, g_cores,
                     g_allThreadsS.min * 1e3, g_allThreadsS.median * 1e3, g_allThreadsS.max * 1e3);
         const double ratio = g_allThreadsS.median / g_oneThreadS.median;
-        if (std::thread::hardware_concurrency() >= kPngLimitCores)
+        if (g_cores >= kPngLimitCores)
             failures += Check("PNG export on every core / on one thread (medians):", ratio, "", kPngThreadsLimit);
         else
-            std::printf("PNG export on every core / on one thread (medians): %.2f (not checked below %u cores)\n",
+            std::printf("PNG export on every core / on one thread (medians): %.2f (not checked below %d cores)\n",
                         ratio, kPngLimitCores);
     }
     benchmark::Shutdown();
