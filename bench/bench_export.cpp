@@ -1,7 +1,7 @@
-// The batch picture exports of a 1024 × 1024 map of 16 × 16 chips (a 16384 × 16384
-// picture), run as the real program, against what they cannot beat: the same number of
-// bytes written with the same safe save, and the PNG library encoding the same picture
-// already held in memory. Prints both ratios and the exports' peak memory.
+// The picture exports of a 1024 × 1024 map of 16 × 16 chips (a 16384 × 16384 picture):
+// the batch program's, the bitmap against the same number of bytes written with the same
+// safe save; and the PNG writer on every core against the same writer on one thread, and
+// the memory it takes on each. Prints the ratios and the peak memory.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -11,18 +11,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <png.h>
 
 #include <QImage>
 #include <QTemporaryDir>
 
 #include "io/MapFile.h"
-#include "io/MapPicture.h"
+#include "io/PngExport.h"
 #include "platform/Shell.h"
 
 extern char** environ;
@@ -32,39 +32,37 @@ namespace {
 constexpr int kSide = 1024, kChip = 16, kSetSide = 256;
 constexpr long long kPictureSide = kSide * kChip;
 constexpr long long kBmpBytes = 54 + kPictureSide * kPictureSide * 3;
-constexpr double kBmpLimit = 1.2, kPngLimit = 1.3, kMemoryLimitMiB = 64;
+constexpr double kBmpLimit = 1.2, kMemoryLimitMiB = 64;
+// The PNG export on every core against one thread, checked on 8 cores or more; its
+// memory may grow by a fixed part and a part for each thread.
+constexpr double kPngThreadsLimit = 0.25, kPngMemoryMiB = 64, kPngMemoryPerThreadMiB = 8;
+constexpr int kPngLimitCores = 8;
 
-struct Fixture {
-    QTemporaryDir dir;
-    std::string mapPath, chipSetPath;
+const int g_cores = int(std::max(1u, std::thread::hardware_concurrency()));
+
+double PngMemoryLimitMiB(int threads) { return kPngMemoryMiB + kPngMemoryPerThreadMiB * threads; }
+
+// The map and its chip set in memory: chips with some structure, as drawn tiles have,
+// and a map of them with holes.
+struct Picture {
     MapGrid grid{kSide, kSide};
     std::vector<std::uint8_t> chipSet = std::vector<std::uint8_t>(kSetSide * kSetSide * 4);
 
-    Fixture() : dir(QStringLiteral(PLENWICK_BUILD_DIR "/bench-export-XXXXXX"))
+    Picture()
     {
-        // Chips with some structure, as drawn tiles have, and a map of them with holes.
         std::mt19937 random(7);
-        QImage set(kSetSide, kSetSide, QImage::Format_RGB32);
         for (int y = 0; y < kSetSide; ++y)
             for (int x = 0; x < kSetSide; ++x) {
                 const int chip = y / kChip * 16 + x / kChip;
-                const QRgb c = qRgb((chip * 7 + x % kChip * 3) & 0xFF, (chip * 13 + y % kChip * 5) & 0xFF,
-                                    (chip + int(random() % 4)) & 0xFF);
-                set.setPixel(x, y, c);
                 std::uint8_t* p = &chipSet[std::size_t(y * kSetSide + x) * 4];
-                p[0] = std::uint8_t(qBlue(c)), p[1] = std::uint8_t(qGreen(c)), p[2] = std::uint8_t(qRed(c));
+                p[2] = std::uint8_t(chip * 7 + x % kChip * 3);
+                p[1] = std::uint8_t(chip * 13 + y % kChip * 5);
+                p[0] = std::uint8_t(chip + int(random() % 4));
             }
-        chipSetPath = dir.filePath("chips.bmp").toStdString();
-        set.save(QString::fromStdString(chipSetPath), "bmp");
         for (std::size_t x = 0; x < grid.size(); ++x)
             for (int& chip : grid.WriteColumn(x))
                 chip = random() % 20 == 0 ? -1 : int(random() % 256);
-        mapPath = dir.filePath("map.pwm").toStdString();
-        CString error;
-        WriteFileAtomically(CString(QString::fromStdString(mapPath).toStdWString()),
-                            WriteMapFile(chipSetPath, kChip, kChip, grid, kSide, kSide), error);
     }
-    std::string Out(const char* name) const { return dir.filePath(name).toStdString(); }
     BitmapExportInput Input() const
     {
         BitmapExportInput in;
@@ -75,6 +73,24 @@ struct Fixture {
         in.chipSet = ChipSetImage::FromPixels(chipSet.data(), kSetSide, kSetSide, kSetSide * 4);
         return in;
     }
+};
+
+// The same map as files for the real program.
+struct Fixture : Picture {
+    QTemporaryDir dir;
+    std::string mapPath, chipSetPath;
+
+    Fixture() : dir(QStringLiteral(PLENWICK_BUILD_DIR "/bench-export-XXXXXX"))
+    {
+        const QImage set(chipSet.data(), kSetSide, kSetSide, kSetSide * 4, QImage::Format_RGB32);
+        chipSetPath = dir.filePath("chips.bmp").toStdString();
+        set.save(QString::fromStdString(chipSetPath), "bmp");
+        mapPath = dir.filePath("map.pwm").toStdString();
+        CString error;
+        WriteFileAtomically(CString(QString::fromStdString(mapPath).toStdWString()),
+                            WriteMapFile(chipSetPath, kChip, kChip, grid, kSide, kSide), error);
+    }
+    std::string Out(const char* name) const { return dir.filePath(name).toStdString(); }
 };
 
 Fixture& Shared()
@@ -183,61 +199,134 @@ void BM_BatchExportBmpAgainstPlainSave(benchmark::State& state)
     g_peakMiB["out.bmp"] = peak;
 }
 
-void Discard(png_structp png, png_bytep, png_size_t size)
+// The PNG writer's bytes are counted, not kept: the file system's part is the bitmap's
+// bench above and the batch run's time.
+bool ExportPng(const BitmapExportInput& in, int threads, std::uint64_t& bytes)
 {
-    *static_cast<std::uint64_t*>(png_get_io_ptr(png)) += size;
-}
-void NoFlush(png_structp) {}
-
-// libpng alone, with the export's settings, over the picture rendered once into memory.
-void BM_Baseline_LibpngEncodesThePictureInMemory(benchmark::State& state)
-{
-    std::vector<std::uint8_t> picture(std::size_t(kPictureSide * kPictureSide * 3));
-    const BitmapExportInput in = Shared().Input();
-    MapPictureRows rows;
     std::wstring error;
-    if (!rows.Prepare(in, PixelLayout::Rgb, error)) {
-        state.SkipWithError("no picture");
-        return;
-    }
-    for (long long y = 0; y < kPictureSide; ++y)
-        rows.Row(y, picture.data() + std::size_t(y * kPictureSide * 3));
-    std::uint64_t bytes = 0;
-    for (auto _ : state) {
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_set_write_fn(png, &bytes, Discard, NoFlush);
-        png_set_IHDR(png, info, kPictureSide, kPictureSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_compression_buffer_size(png, 1 << 17);
-        png_write_info(png, info);
-        for (long long y = 0; y < kPictureSide; ++y)
-            png_write_row(png, picture.data() + std::size_t(y * kPictureSide * 3));
-        png_write_end(png, info);
-        png_destroy_write_struct(&png, &info);
-    }
-    state.counters["file_MB"] = double(bytes) / double(state.iterations()) / 1e6;
+    const WriteBytes count = [&bytes](const void*, std::size_t n) { return bytes += n, true; };
+    return WritePngFileOnThreads(in, count, error, {}, threads);
 }
 
-// The exports run first: a child's peak memory as the system reports it includes what
-// this process held when it started the child, and the in-memory baseline holds 805 MB.
-BENCHMARK(BM_BatchExportBmpAgainstPlainSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BatchExportPng)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_LibpngEncodesThePictureInMemory)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
 
-class TimeReporter : public benchmark::ConsoleReporter {
+Spread SpreadOf(const std::vector<double>& v)
+{
+    if (v.empty())
+        return {};
+    return {*std::min_element(v.begin(), v.end()), Median(v), *std::max_element(v.begin(), v.end())};
+}
+
+Spread g_oneThreadS, g_allThreadsS;
+std::map<int, Spread> g_growthMiB;
+
+// All cores and one thread by turns, so that both meet the same load of the machine;
+// the time is the one on all cores, the ratio is of the medians.
+void BM_PngExportAllCoresAgainstOneThread(benchmark::State& state)
+{
+    const BitmapExportInput in = Shared().Input();
+    std::vector<double> all, one;
+    std::uint64_t bytes = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        std::uint64_t allBytes = 0;
+        bytes = 0;
+        const auto t0 = Clock::now();
+        const bool allOk = ExportPng(in, g_cores, allBytes);
+        const auto t1 = Clock::now();
+        const bool oneOk = ExportPng(in, 1, bytes);
+        const auto t2 = Clock::now();
+        if (!allOk || !oneOk || allBytes != bytes) {
+            state.SkipWithError("an export failed, or the two files differ in size");
+            return;
+        }
+        all.push_back(std::chrono::duration<double>(t1 - t0).count());
+        one.push_back(std::chrono::duration<double>(t2 - t1).count());
+        state.SetIterationTime(all.back());
+    }
+    g_allThreadsS = SpreadOf(all);
+    g_oneThreadS = SpreadOf(one);
+    state.counters["threads"] = g_cores;
+    state.counters["one_thread_ms"] = g_oneThreadS.median * 1e3;
+    state.counters["file_MB"] = double(bytes) / 1e6;
+}
+
+// Reads a field of /proc/self/status in KiB, or -1.
+long StatusKiB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+// This program started again with --png-growth THREADS: with the map in memory, resets
+// the kernel's record of its peak memory, exports the map to PNG on that many threads
+// and prints the peak's rise over the resident memory before, in KiB.
+int PngGrowth(int threads)
+{
+    const Picture picture;
+    const BitmapExportInput in = picture.Input();
+    const long before = StatusKiB("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    std::uint64_t bytes = 0;
+    const bool ok = ExportPng(in, threads, bytes);
+    const long peak = StatusKiB("VmHWM");
+    if (!ok || before < 0 || peak < 0)
+        return 1;
+    std::printf("%ld\n", peak - before);
+    return 0;
+}
+
+// Each run is a fresh process, so no memory freed by an earlier export is reused.
+void BM_PngExportMemoryGrowth(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    const std::string command = g_self + " --png-growth " + std::to_string(threads);
+    std::vector<double> growth;
+    for (auto _ : state) {
+        FILE* child = popen(command.c_str(), "r");
+        long kib = -1;
+        const bool read = child && std::fscanf(child, "%ld", &kib) == 1;
+        if (!child || pclose(child) != 0 || !read) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        growth.push_back(double(kib) / 1024.0);
+    }
+    g_growthMiB[threads] = SpreadOf(growth);
+    state.counters["growth_MiB"] = g_growthMiB[threads].median;
+}
+
+// The batch runs first: a child's peak memory as the system reports it includes what
+// this process held when it started the child.
+BENCHMARK(BM_BatchExportBmpAgainstPlainSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchExportPng)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngExportMemoryGrowth)->Arg(1)->Arg(g_cores)->ArgName("threads")->Iterations(3)->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngExportAllCoresAgainstOneThread)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Notes a benchmark that could not run: its figure is missed.
+class FailureReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (!run.error_occurred)
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
+            failed = failed || run.error_occurred;
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    bool failed = false;
 };
+
+int Check(const char* what, double value, const char* unit, double limit)
+{
+    const bool over = value > limit;
+    std::printf("%-52s %.2f%s%s%.2f%s)\n", what, value, unit, over ? "  OVER THE LIMIT (" : "  (limit ", limit, unit);
+    return over;
+}
 
 }  // namespace
 
@@ -245,33 +334,34 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--plain-save")
         return PlainSave(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--png-growth")
+        return PngGrowth(std::atoi(argv[2]));
     g_self = argv[0];
     benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
+    FailureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    int failures = 0;
-    const auto ratio = [&](const char* what, const char* run, const char* baseline, double limit) {
-        const auto a = reporter.times.find(run), b = reporter.times.find(baseline);
-        if (a == reporter.times.end() || b == reporter.times.end())
-            return;
-        const double r = a->second / b->second;
-        const bool over = r > limit;
-        std::printf("%-44s %.2f%s%.1f)\n", what, r, over ? "  OVER THE LIMIT (" : "  (limit ", limit);
-        failures += over;
-    };
-    if (g_bmpRatio > 0) {
-        const bool over = g_bmpRatio > kBmpLimit;
-        std::printf("%-44s %.2f%s%.1f)\n", "batch BMP export / plain safe save (medians):", g_bmpRatio,
-                    over ? "  OVER THE LIMIT (" : "  (limit ", kBmpLimit);
-        failures += over;
+    int failures = reporter.failed;
+    if (g_bmpRatio > 0)
+        failures += Check("batch BMP export / plain safe save (medians):", g_bmpRatio, "", kBmpLimit);
+    // The batch program's whole peak, start-up included, against the export's own limits.
+    for (const auto& [name, mib] : g_peakMiB)
+        failures += Check(("peak memory of the batch export to " + name + ":").c_str(), mib, " MiB",
+                          name == "out.png" ? PngMemoryLimitMiB(g_cores) : kMemoryLimitMiB);
+    for (const auto& [threads, growth] : g_growthMiB) {
+        std::printf("PNG export's memory growth on %2d threads, min / median / max: %.1f / %.1f / %.1f MiB\n", threads,
+                    growth.min, growth.median, growth.max);
+        failures += Check("  the largest:", growth.max, " MiB", PngMemoryLimitMiB(threads));
     }
-    ratio("batch PNG export / libpng alone in memory:", "BM_BatchExportPng/iterations:2/real_time",
-          "BM_Baseline_LibpngEncodesThePictureInMemory/iterations:2/real_time", kPngLimit);
-    for (const auto& [name, mib] : g_peakMiB) {
-        const bool over = mib > kMemoryLimitMiB;
-        std::printf("peak memory of the batch export to %-9s %.1f MiB%s%.0f MiB)\n", (name + ":").c_str(), mib,
-                    over ? "  OVER THE LIMIT (" : "  (limit ", kMemoryLimitMiB);
-        failures += over;
+    if (g_oneThreadS.median > 0) {
+        std::printf("PNG export, min / median / max: on one thread %.0f / %.0f / %.0f ms, on %d threads %.0f / %.0f / %.0f ms\n",
+                    g_oneThreadS.min * 1e3, g_oneThreadS.median * 1e3, g_oneThreadS.max * 1e3, g_cores,
+                    g_allThreadsS.min * 1e3, g_allThreadsS.median * 1e3, g_allThreadsS.max * 1e3);
+        const double ratio = g_allThreadsS.median / g_oneThreadS.median;
+        if (g_cores >= kPngLimitCores)
+            failures += Check("PNG export on every core / on one thread (medians):", ratio, "", kPngThreadsLimit);
+        else
+            std::printf("PNG export on every core / on one thread (medians): %.2f (not checked below %d cores)\n",
+                        ratio, kPngLimitCores);
     }
     benchmark::Shutdown();
     return failures == 0 ? 0 : 1;

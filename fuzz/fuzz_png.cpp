@@ -28,7 +28,7 @@ struct Surface {
     CDC dc;
 };
 
-std::string Export(bool (*writer)(const BitmapExportInput&, const WriteBytes&, std::wstring&),
+std::string Export(bool (*writer)(const BitmapExportInput&, const WriteBytes&, std::wstring&, const ExportProgress&),
                    const BitmapExportInput& in)
 {
     std::string file;
@@ -37,7 +37,7 @@ std::string Export(bool (*writer)(const BitmapExportInput&, const WriteBytes&, s
         file.append(static_cast<const char*>(bytes), n);
         return true;
     };
-    if (!writer(in, append, error))
+    if (!writer(in, append, error, {}))
         __builtin_trap();
     return file;
 }

@@ -40,7 +40,8 @@ void WriteHeaders(std::uint8_t* p, std::uint32_t fileSize, std::uint32_t width, 
 
 }  // namespace
 
-bool WriteBitmapFile(const BitmapExportInput& in, const WriteBytes& write, std::wstring& error)
+bool WriteBitmapFile(const BitmapExportInput& in, const WriteBytes& write, std::wstring& error,
+                     const ExportProgress& progress)
 {
     long long pw = 0, ph = 0;
     if (!MapPictureSize(in, pw, ph, error))
@@ -62,12 +63,15 @@ bool WriteBitmapFile(const BitmapExportInput& in, const WriteBytes& write, std::
     }
     WriteHeaders(piece.data(), std::uint32_t(54 + stride * ph), std::uint32_t(pw), std::uint32_t(ph));
     std::size_t used = 54;
+    const auto handOn = [&](long long rowsDone) {
+        return write(piece.data(), used) && (!progress || progress(rowsDone, ph));
+    };
     if (pw > 0) {
         // Rows go out bottom-up, which is the order of the file.
         const std::size_t pixelBytes = std::size_t(3 * pw);
         for (long long y = ph - 1; y >= 0; --y) {
             if (used + std::size_t(stride) > piece.size()) {
-                if (!write(piece.data(), used))
+                if (!handOn(ph - 1 - y))
                     return false;
                 used = 0;
             }
@@ -77,5 +81,5 @@ bool WriteBitmapFile(const BitmapExportInput& in, const WriteBytes& write, std::
             used += std::size_t(stride);
         }
     }
-    return write(piece.data(), used);
+    return handOn(ph);
 }

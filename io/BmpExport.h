@@ -10,6 +10,8 @@
 // The file size field is 32 bits; a file over 2 GiB is refused before anything is written.
 constexpr std::int64_t kMaxBitmapFileBytes = 0x7FFFFFFF;
 
-// Hands the whole file to write in order. False when write refused bytes (error left
-// empty: the writer knows why) or, before anything was written, with a message in error.
-bool WriteBitmapFile(const BitmapExportInput& in, const WriteBytes& write, std::wstring& error);
+// Hands the whole file to write in order, telling progress after each piece. False when
+// write refused bytes or progress cancelled (error left empty: the caller knows why) or,
+// before anything was written, with a message in error.
+bool WriteBitmapFile(const BitmapExportInput& in, const WriteBytes& write, std::wstring& error,
+                     const ExportProgress& progress = {});

@@ -298,7 +298,7 @@ int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
 
 int OpenChipSet(const wchar_t* path, CPlenwickDoc& doc) { return doc.OpenPartsImage(path); }
 
-using PictureWriter = bool (*)(const BitmapExportInput&, const WriteBytes&, std::wstring&);
+using PictureWriter = bool (*)(const BitmapExportInput&, const WriteBytes&, std::wstring&, const ExportProgress&);
 
 // Renders the map into the file through the safe save, a few rows at a time.
 int exportPicture(const wchar_t* path, CPlenwickDoc& doc, PictureWriter writer, const wchar_t* noChipSet)
@@ -318,7 +318,7 @@ int exportPicture(const wchar_t* path, CPlenwickDoc& doc, PictureWriter writer, 
         in.chipSet.rowWithAlpha = [parts](int y) { return parts->m_memDC.GetBitmapRowWithAlpha(y); };
     std::wstring ownError;
     CString writeError;
-    if (WriteFileAtomically(path, [&](const WriteBytes& write) { return writer(in, write, ownError); }, writeError))
+    if (WriteFileAtomically(path, [&](const WriteBytes& write) { return writer(in, write, ownError, {}); }, writeError))
         return 1;
     doc.ShowError(ownError.empty() ? writeError : CString(ownError.c_str()));
     return 0;

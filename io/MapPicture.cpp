@@ -87,12 +87,12 @@ bool MapPictureRows::Prepare(const BitmapExportInput& in, PixelLayout layout, st
         // The chip set once in the picture's pixel format, so that each chip row becomes
         // a plain copy. Eight spare bytes let copies run in whole words.
         const std::size_t setRowBytes = std::size_t(m_bytesPerPixel * m_setW);
-        m_set.assign(setRowBytes * std::size_t(m_setH) + 8, 0);
+        auto prepared = std::make_shared<std::vector<std::uint8_t>>(setRowBytes * std::size_t(m_setH) + 8, 0);
         m_sources.assign(std::size_t(mapW), CellSource{});
         const bool alpha = layout == PixelLayout::Rgba;
         const auto& source = alpha ? set.rowWithAlpha : set.row;
         for (long long y = 0; y < m_setH; ++y) {
-            std::uint8_t* to = m_set.data() + std::size_t(y) * setRowBytes;
+            std::uint8_t* to = prepared->data() + std::size_t(y) * setRowBytes;
             const std::uint8_t* from = source ? source(int(y)) : nullptr;
             if (!from)
                 std::memset(to, 0xFF, setRowBytes);   // a row the source cannot give
@@ -101,6 +101,7 @@ bool MapPictureRows::Prepare(const BitmapExportInput& in, PixelLayout layout, st
             else
                 ToRgb(to, from, m_setW, alpha);
         }
+        m_set = std::move(prepared);
     } catch (const std::bad_alloc&) {
         m_set = {};
         m_sources = {};
@@ -125,7 +126,7 @@ void MapPictureRows::NumberMapRow(long long cy)
         src.x = pos.x * chipW;
         src.y = pos.y * chipH;
         const bool whole = src.x >= 0 && src.y >= 0 && src.x + chipW <= m_setW && src.y + chipH <= m_setH;
-        src.whole = whole ? m_set.data() + std::size_t(src.y) * setRowBytes + std::size_t(m_bytesPerPixel * src.x)
+        src.whole = whole ? m_set->data() + std::size_t(src.y) * setRowBytes + std::size_t(m_bytesPerPixel * src.x)
                           : nullptr;
     }
     m_mapRow = cy;
@@ -146,7 +147,7 @@ void MapPictureRows::CopyClipped(std::uint8_t* d, const CellSource& src, long lo
     const std::size_t left = std::size_t(lo - src.x);
     const std::size_t inside = std::size_t(hi - lo);
     std::memset(d, 0xFF, bpp * left);
-    std::memcpy(d + bpp * left, m_set.data() + bpp * std::size_t(sy * m_setW + lo), bpp * inside);
+    std::memcpy(d + bpp * left, m_set->data() + bpp * std::size_t(sy * m_setW + lo), bpp * inside);
     std::memset(d + bpp * (left + inside), 0xFF, bpp * (std::size_t(chipW) - left - inside));
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,15 @@ struct BitmapExportInput {
 // for sides beyond 31 bits.
 bool MapPictureSize(const BitmapExportInput& in, long long& width, long long& height, std::wstring& error);
 
+// Told how many of the picture's rows are done, on the thread that called the export;
+// returns false to cancel it. An empty hook is never called.
+using ExportProgress = std::function<bool(long long rowsDone, long long rowsTotal)>;
+
 // The byte order of the rendered pixels. White is every byte 255 in each of them.
 enum class PixelLayout { Bgr, Rgb, Rgba };
 
+// A copy renders on its own, so threads can each render rows of one picture; copies
+// share the prepared chip set, which nothing changes after Prepare.
 class MapPictureRows {
 public:
     // Checks the grid and prepares the chip set in the layout (all of it fits in memory:
@@ -67,6 +74,7 @@ private:
     int m_bytesPerPixel = 3;
     long long m_setW = 0, m_setH = 0, m_width = 0;
     long long m_mapRow = -1;
-    std::vector<std::uint8_t> m_set;   // the chip set in the layout, with spare bytes at the end
+    // The chip set in the layout, with spare bytes at the end.
+    std::shared_ptr<const std::vector<std::uint8_t>> m_set;
     std::vector<CellSource> m_sources;
 };

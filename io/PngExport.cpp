@@ -1,89 +1,53 @@
 #include "io/PngExport.h"
 
-#include <csetjmp>
-#include <new>
-#include <vector>
+#include <zlib.h>
 
-#include <png.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <thread>
 
 #include "document/Messages.h"
+#include "io/PngBands.h"
 #include "platform/Translate.h"
 
 namespace {
 
-// A row the library and the renderer each hold once; past this a picture is refused
-// rather than risk running out of memory half-way.
+// A row each thread renders into; past this a picture is refused rather than risk
+// running out of memory half-way.
 constexpr long long kMaxRowBytes = 1LL << 28;
-// Zlib's fastest level and no row filters: measured several times faster than the
-// library's defaults on chip maps, for files about a quarter larger.
-constexpr int kCompressionLevel = 1;
 
 const wchar_t* const kEmptyPicture = TR("Plenwick", "画像の幅か高さが0のため、PNGファイルに書き出せません。");
 const wchar_t* const kLibraryFailed = TR("Plenwick", "PNGファイルを作れません。");
 
-// What the encoding reads and reports; plain data, as libpng leaves by longjmp.
-struct Job {
-    const WriteBytes* write;
-    MapPictureRows* rows;
-    std::uint8_t* row;
-    png_uint_32 width, height;
-    int colorType;
-    bool writeFailed;
-};
-
-void OnWrite(png_structp png, png_bytep data, png_size_t size)
+void Put32(std::uint8_t* p, std::uint32_t v)
 {
-    // Never leaves by longjmp: a failed write is noted and the rows stop.
-    Job* job = static_cast<Job*>(png_get_io_ptr(png));
-    if (!job->writeFailed && !(*job->write)(data, size))
-        job->writeFailed = true;
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(v >> (24 - 8 * i));
 }
 
-void OnFlush(png_structp) {}
-
-void OnError(png_structp png, png_const_charp)
+// A chunk with no more data than fits here, checksum included, at p.
+std::size_t PutChunk(std::uint8_t* p, const char* type, const std::uint8_t* data, std::uint32_t size)
 {
-    png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
-
-// No object with a destructor lives in this frame, so the library's longjmp skips none.
-bool Encode(Job* job, bool* libraryFailed)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        *libraryFailed = true;
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        *libraryFailed = !job->writeFailed;
-        return false;
-    }
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
-    png_set_write_fn(png, job, OnWrite, OnFlush);
-    png_set_IHDR(png, info, job->width, job->height, 8, job->colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, kCompressionLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_buffer_size(png, 1 << 17);
-    png_write_info(png, info);
-    for (png_uint_32 y = 0; y < job->height && !job->writeFailed; ++y) {
-        job->rows->Row(y, job->row);
-        png_write_row(png, job->row);
-    }
-    if (!job->writeFailed)
-        png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return !job->writeFailed;
+    Put32(p, size);
+    std::memcpy(p + 4, type, 4);
+    if (size > 0)
+        std::memcpy(p + 8, data, size);
+    Put32(p + 8 + size, std::uint32_t(crc32(0, p + 4, 4 + size)));
+    return 12 + size;
 }
 
 }  // namespace
 
-bool WritePngFile(const BitmapExportInput& in, const WriteBytes& write, std::wstring& error)
+bool WritePngFile(const BitmapExportInput& in, const WriteBytes& write, std::wstring& error,
+                  const ExportProgress& progress)
+{
+    const int cores = int(std::thread::hardware_concurrency());
+    return WritePngFileOnThreads(in, write, error, progress, std::max(cores, 1));
+}
+
+bool WritePngFileOnThreads(const BitmapExportInput& in, const WriteBytes& write, std::wstring& error,
+                           const ExportProgress& progress, int threads)
 {
     long long width = 0, height = 0;
     if (!MapPictureSize(in, width, height, error))
@@ -100,19 +64,28 @@ bool WritePngFile(const BitmapExportInput& in, const WriteBytes& write, std::wst
     MapPictureRows rows;
     if (!rows.Prepare(in, alpha ? PixelLayout::Rgba : PixelLayout::Rgb, error))
         return false;
-    std::vector<std::uint8_t> row;
-    try {
-        row.resize(std::size_t(width * rows.BytesPerPixel()));
-    } catch (const std::bad_alloc&) {
+
+    std::uint8_t head[8 + 25] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::uint8_t header[13] = {};
+    Put32(header, std::uint32_t(width));
+    Put32(header + 4, std::uint32_t(height));
+    header[8] = 8;                 // bits a channel
+    header[9] = alpha ? 6 : 2;     // RGBA or RGB; no compression, filter or interlace choices
+    PutChunk(head + 8, "IHDR", header, sizeof header);
+    if (!write(head, sizeof head))
+        return false;
+    switch (WriteIdatChunks(rows, height, std::size_t(width * rows.BytesPerPixel()), threads, write, progress)) {
+    case BandsResult::Written:
+        break;
+    case BandsResult::Stopped:
+        return false;
+    case BandsResult::NoMemory:
         error = kNoMemoryMessage;
         return false;
-    }
-    Job job{&write, &rows, row.data(), png_uint_32(width), png_uint_32(height),
-            alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, false};
-    bool libraryFailed = false;
-    if (Encode(&job, &libraryFailed))
-        return true;
-    if (libraryFailed)
+    case BandsResult::LibraryFailed:
         error = kLibraryFailed;
-    return false;
+        return false;
+    }
+    std::uint8_t end[12];
+    return write(end, PutChunk(end, "IEND", nullptr, 0));
 }

@@ -1,6 +1,7 @@
 // Bitmap export: exact files, and the fast copy checked against a pixel-by-pixel render.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -282,6 +283,37 @@ TEST(BmpExport, AFailedWriteStopsTheExport)
     EXPECT_FALSE(WriteBitmapFile(Input(grid, 300, 40, 16, 16, 4, 4, 0, &set), refuse, error));
     EXPECT_EQ(writes, 1);
     EXPECT_TRUE(error.empty()) << "the writer reports its own failure";
+}
+
+TEST(BmpExport, TellsTheRowsHandedOnAndStopsWhenCancelled)
+{
+    // 4800 × 640 pixels: rows of 14 400 bytes, a few pieces.
+    const TestChipSet set(64, 64, 4);
+    const MapGrid grid(300, 40);
+    const BitmapExportInput in = Input(grid, 300, 40, 16, 16, 4, 4, 0, &set);
+    const std::size_t stride = 3 * 4800;
+    std::size_t written = 0;
+    int pieces = 0;
+    std::vector<long long> told;
+    const WriteBytes count = [&](const void*, std::size_t n) { return written += n, ++pieces, true; };
+    std::wstring error;
+    EXPECT_TRUE(WriteBitmapFile(in, count, error, [&](long long done, long long total) {
+        EXPECT_EQ(total, 640);
+        EXPECT_EQ(written, 54 + stride * std::size_t(done)) << "told the rows written so far";
+        told.push_back(done);
+        return true;
+    }));
+    EXPECT_GE(pieces, 3);
+    EXPECT_EQ(int(told.size()), pieces);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), 640);
+
+    int calls = 0, writesAfter = 0;
+    const WriteBytes watch = [&](const void*, std::size_t) { return writesAfter += calls >= 2, true; };
+    EXPECT_FALSE(WriteBitmapFile(in, watch, error, [&](long long, long long) { return ++calls < 2; }));
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(writesAfter, 0);
 }
 
 TEST(BmpExport, SixteenThousandPixelsSquareStreamsInPieces)
