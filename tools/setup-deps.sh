@@ -5,7 +5,7 @@
 # The arguments name the tools the calling target runs, and -fsanitize=... the sanitizers
 # it links with clang++; any that is still missing afterwards is named, and the set-up fails.
 set -e
-PKGS="cmake ninja-build g++ qt6-base-dev qt6-image-formats-plugins libpng-dev libqt6svg6 libgl-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libzstd-dev fonts-ipafont-gothic qt6-translations-l10n qt6-l10n-tools desktop-file-utils shared-mime-info groff-base dpkg-dev file libexpat1-dev"
+PKGS="cmake ninja-build g++ qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libzstd-dev fonts-ipafont-gothic qt6-translations-l10n qt6-l10n-tools desktop-file-utils shared-mime-info groff-base dpkg-dev file libexpat1-dev"
 [ "${WITH_FUZZ:-0}" = 1 ] && PKGS="$PKGS clang libclang-rt-dev"
 
 missing=""
