@@ -24,7 +24,9 @@ QString Shown(const std::wstring& text) { return QString::fromStdWString(text); 
 
 }  // namespace
 
-struct CProgress::Impl {
+namespace platform {
+
+struct ProgressState {
     CString label;
     long long total = 0;
     bool cancelled = false;
@@ -32,7 +34,9 @@ struct CProgress::Impl {
     QElapsedTimer clock, sinceEvents;
 };
 
-CProgress::CProgress(CWnd* owner, const wchar_t* label, long long total) : m_impl(std::make_unique<Impl>())
+}  // namespace platform
+
+CProgress::CProgress(CWnd* owner, const wchar_t* label, long long total) : m_impl(std::make_unique<platform::ProgressState>())
 {
     m_impl->label = CString(Translate(label ? label : L""));
     m_impl->total = total;
@@ -60,7 +64,7 @@ CProgress::~CProgress() = default;
 
 bool CProgress::Step(long long done)
 {
-    Impl& d = *m_impl;
+    platform::ProgressState& d = *m_impl;
     if (d.cancelled)
         return false;
     if (!d.dialog) {

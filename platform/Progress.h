@@ -4,6 +4,7 @@
 #include <memory>
 
 class CWnd;
+namespace platform { struct ProgressState; }
 
 class CProgress {
 public:
@@ -23,6 +24,5 @@ public:
     bool Step(long long done);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<platform::ProgressState> m_impl;
 };
