@@ -30,7 +30,9 @@ struct ProgressState {
     CString label;
     long long total = 0;
     bool cancelled = false;
-    std::unique_ptr<QProgressDialog> dialog;
+    QPointer<QProgressDialog> dialog;   // goes with its owner window if that goes first
+    bool withDialog = false;            // made with a dialog: the seam is not answering
+    ~ProgressState() { delete dialog.data(); }
     QElapsedTimer clock, sinceEvents;
 };
 
@@ -44,9 +46,9 @@ CProgress::CProgress(CWnd* owner, const wchar_t* label, long long total) : m_imp
         return;
     CWnd* window = owner ? owner : AfxGetMainWnd();
     QWidget* parent = window && window->GetTopWidget() ? window->GetTopWidget() : QApplication::activeWindow();
-    m_impl->dialog = std::make_unique<QProgressDialog>(Shown(m_impl->label.Str()),
-                                                       Shown(Translate(TR("Plenwick", "キャンセル"))), 0,
-                                                       total > 0 ? kScale : 0, parent);
+    m_impl->withDialog = true;
+    m_impl->dialog = new QProgressDialog(Shown(m_impl->label.Str()), Shown(Translate(TR("Plenwick", "キャンセル"))),
+                                         0, total > 0 ? kScale : 0, parent);
     QProgressDialog& dialog = *m_impl->dialog;
     dialog.setWindowTitle(Shown(AfxGetAppName()));
     dialog.setWindowModality(Qt::WindowModal);
@@ -67,10 +69,14 @@ bool CProgress::Step(long long done)
     platform::ProgressState& d = *m_impl;
     if (d.cancelled)
         return false;
-    if (!d.dialog) {
+    if (!d.withDialog) {
         ModalResponder* responder = GetModalResponder();
         d.cancelled = responder && !responder->OnProgress(d.label, done, d.total);
         return !d.cancelled;
+    }
+    if (!d.dialog) {   // its owner window is gone, and with it the work's reason
+        d.cancelled = true;
+        return false;
     }
     // Not before the delay: the toolkit would show the dialog as soon as it guesses that
     // the work will take longer, which makes a short job flash a window.

@@ -127,4 +127,14 @@ TEST(Progress, TheDialogComesAfterHalfASecondAndItsCancelStopsTheWork)
     }
 }
 
+TEST(Progress, WorkWhoseWindowGoesIsCancelled)
+{
+    auto owner = std::make_unique<ProbeOwner>();
+    CProgress progress(&owner->wnd, L"読み込んでいます…", 10);
+    EXPECT_TRUE(progress.Step(1));
+    owner.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // its widgets go
+    EXPECT_FALSE(progress.Step(2));
+}
+
 }  // namespace
