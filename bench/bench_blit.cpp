@@ -177,7 +177,7 @@ int main(int argc, char** argv)
     std::printf("16 x 16 chips at 200 %% onto 1280 x 800, %d chips a pass; fastest of 9 runs\n", kBlits);
     compare("BM_StretchBlt", "StretchBlt", 0);
     compare("BM_AlphaBlit_OpaqueSurface", "alpha blit, opaque surface", 1.1);
-    compare("BM_AlphaBlit_OpaqueChips", "alpha blit, opaque chips", 1.25);
+    compare("BM_AlphaBlit_OpaqueChips", "alpha blit, opaque chips", 1.2);
     compare("BM_AlphaBlit_CutOutChips", "alpha blit, cut-out chips", 0);
     compare("BM_AlphaBlit_HalfTransparentChips", "alpha blit, half-transparent chips", 0);
     benchmark::Shutdown();

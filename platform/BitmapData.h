@@ -74,19 +74,22 @@ void StretchRows(Pixels out, long long ox, long long oy, ConstPixels in, const S
 
 // Which pixels of an ARGB image are opaque and which fully transparent, a bit for each,
 // so that a blit finds out with a few word tests whether a chip needs blending at all.
+// The words of one column of 64 pixels follow each other down the rows: a chip's test
+// reads a few cache lines.
 class AlphaCoverage {
 public:
     enum Kind { kOpaque, kClear, kMixed };
     // A null image clears it.
     void Build(const QImage& argb);
-    // Pixels [x0, x1) of row y, and of rows [y0, y1); the caller keeps them inside.
-    Kind Of(int x0, int x1, int y) const;
+    // Pixels [x0, x1) of rows [y0, y1); the caller keeps them inside.
     Kind Of(int x0, int x1, int y0, int y1) const;
 
 private:
-    bool Any(const std::vector<std::uint64_t>& bits, int x0, int x1, int y) const;
-    std::vector<std::uint64_t> m_notOpaque, m_notClear;
-    qsizetype m_words = 0;   // per row
+    struct Bits {
+        std::uint64_t notOpaque = 0, notClear = 0;
+    };
+    std::vector<Bits> m_bits;   // word column w, row y at w * m_height + y
+    qsizetype m_height = 0;
 };
 
 // StretchRows over a source with alpha (not premultiplied): each destination pixel

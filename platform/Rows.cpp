@@ -195,60 +195,46 @@ void StretchRows(Pixels out, long long ox, long long oy, ConstPixels in, const S
 
 void AlphaCoverage::Build(const QImage& argb)
 {
-    m_notOpaque.clear();
-    m_notClear.clear();
-    m_words = 0;
+    m_bits.clear();
+    m_height = argb.isNull() ? 0 : argb.height();
     if (argb.isNull())
         return;
-    m_words = (argb.width() + 63) / 64;
-    const std::size_t size = std::size_t(m_words) * std::size_t(argb.height());
-    m_notOpaque.assign(size, 0);
-    m_notClear.assign(size, 0);
+    const qsizetype words = (argb.width() + 63) / 64;
+    m_bits.assign(std::size_t(words * m_height), Bits());
     for (int y = 0; y < argb.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        std::uint64_t* notOpaque = m_notOpaque.data() + y * m_words;
-        std::uint64_t* notClear = m_notClear.data() + y * m_words;
         for (int x = 0; x < argb.width(); ++x) {
             const int a = qAlpha(row[x]);
+            Bits& bits = m_bits[std::size_t((x >> 6) * m_height + y)];
             const std::uint64_t bit = std::uint64_t(1) << (x & 63);
             if (a != 255)
-                notOpaque[x >> 6] |= bit;
+                bits.notOpaque |= bit;
             if (a != 0)
-                notClear[x >> 6] |= bit;
+                bits.notClear |= bit;
         }
     }
 }
 
-bool AlphaCoverage::Any(const std::vector<std::uint64_t>& bits, int x0, int x1, int y) const
-{
-    const std::uint64_t* row = bits.data() + y * m_words;
-    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
-    const std::uint64_t first = ~std::uint64_t(0) << (x0 & 63);
-    const std::uint64_t last = ~std::uint64_t(0) >> (63 - ((x1 - 1) & 63));
-    if (w0 == w1)
-        return (row[w0] & first & last) != 0;
-    if (row[w0] & first)
-        return true;
-    for (int w = w0 + 1; w < w1; ++w)
-        if (row[w])
-            return true;
-    return (row[w1] & last) != 0;
-}
-
-AlphaCoverage::Kind AlphaCoverage::Of(int x0, int x1, int y) const
-{
-    if (!Any(m_notOpaque, x0, x1, y))
-        return kOpaque;
-    return Any(m_notClear, x0, x1, y) ? kMixed : kClear;
-}
-
 AlphaCoverage::Kind AlphaCoverage::Of(int x0, int x1, int y0, int y1) const
 {
-    const Kind first = Of(x0, x1, y0);
-    for (int y = y0 + 1; y < y1 && first != kMixed; ++y)
-        if (Of(x0, x1, y) != first)
-            return kMixed;
-    return first;
+    std::uint64_t notOpaque = 0, notClear = 0;
+    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    for (int w = w0; w <= w1; ++w) {
+        std::uint64_t mask = ~std::uint64_t(0);
+        if (w == w0)
+            mask &= ~std::uint64_t(0) << (x0 & 63);
+        if (w == w1)
+            mask &= ~std::uint64_t(0) >> (63 - ((x1 - 1) & 63));
+        const Bits* column = m_bits.data() + w * m_height;
+        std::uint64_t o = 0, c = 0;
+        for (int y = y0; y < y1; ++y) {
+            o |= column[y].notOpaque;
+            c |= column[y].notClear;
+        }
+        notOpaque |= o & mask;
+        notClear |= c & mask;
+    }
+    return !notOpaque ? kOpaque : !notClear ? kClear : kMixed;
 }
 
 namespace {
@@ -327,7 +313,7 @@ void BlendStretchRows(Pixels out, long long ox, long long oy, ConstPixels in, co
         QRgb* row = to + r * out.stride;
         const bool again = r > 0 && rows[r] == rows[r - 1];
         const int y = s.sy + rows[r];
-        const AlphaCoverage::Kind kind = again ? before : cover.Of(x0, x1, y);
+        const AlphaCoverage::Kind kind = again ? before : cover.Of(x0, x1, y, y + 1);
         before = kind;
         const QRgb* from = in.bits + y * in.stride + s.sx;
         if (kind == AlphaCoverage::kOpaque) {

@@ -26,12 +26,12 @@ struct PngSurface {
     CDC dc;
 };
 
-// 37 × 29 pixels, every colour distinct. An opaque block at the top left (0..7, 0..7)
+// width × 29 pixels, every colour distinct. An opaque block at the top left (0..7, 0..7)
 // and a clear one beside it (8..15, 0..7); below them rows that are opaque, rows that are
 // clear, and rows of every alpha, 0 and 255 among them.
-QImage Translucent()
+QImage Translucent(int width = 37)
 {
-    QImage image(37, 29, QImage::Format_ARGB32);
+    QImage image(width, 29, QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             int a = (x * 37 + y * 91 + 5) % 256;
@@ -94,6 +94,26 @@ TEST(CdcAlphaBlit, EachSampleIsLaidOverTheDestinationByItsAlpha)
         dst.dc.StretchBltAlpha(c.x, c.y, c.w, c.h, &src.dc, c.sx, c.sy, c.sw, c.sh);
         QImage expected = dstImage;
         ReferenceBlend(expected, picture, c);
+        ASSERT_EQ(*dst.dc.GetImage(), expected);
+    }
+
+    // Rectangles across the 64-pixel words in which the layer notes which pixels are
+    // opaque: rows 10-19 opaque left of x = 64 and clear right of it, rows 20-28 the other
+    // way round.
+    QImage wide = Translucent(150);
+    for (int y = 10; y < 29; ++y)
+        for (int x = 0; x < wide.width(); ++x)
+            wide.setPixel(x, y, (wide.pixel(x, y) & 0xFFFFFF) | ((x < 64) == (y < 20) ? 0xFF000000u : 0));
+    PngSurface wideSrc(wide);
+    for (const StretchCase& c : {StretchCase{0, 0, 45, 35, 20, 0, 120, 29}, StretchCase{2, 2, 16, 16, 60, 10, 8, 8},
+                                 StretchCase{2, 2, 16, 16, 60, 21, 8, 8}, StretchCase{2, 2, 16, 16, 124, 10, 8, 8},
+                                 StretchCase{0, 4, 40, 20, 120, 4, 40, 20}, StretchCase{1, 0, 44, 8, 0, 0, 150, 8}}) {
+        SCOPED_TRACE(Describe(c));
+        Surface dst(45, 35);
+        Paint(dst, dstImage);
+        dst.dc.StretchBltAlpha(c.x, c.y, c.w, c.h, &wideSrc.dc, c.sx, c.sy, c.sw, c.sh);
+        QImage expected = dstImage;
+        ReferenceBlend(expected, wide, c);
         ASSERT_EQ(*dst.dc.GetImage(), expected);
     }
 
