@@ -245,7 +245,9 @@ HBITMAP LoadPictureFromMemory(const void* data, std::size_t size, const char* fo
             return nullptr;
         if (AnyTransparent(argb)) {
             image = BlendedOntoWhite(argb);
-            bitmap->withAlpha = std::move(argb);
+            bitmap->withAlpha = platform::WithSpreadRows(std::move(argb), QImage::Format_ARGB32);
+            if (bitmap->withAlpha.isNull())
+                return nullptr;
         }
     }
     image = platform::WithSpreadRows(image.convertToFormat(QImage::Format_RGB32));

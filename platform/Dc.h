@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/Types.h"
 
@@ -80,6 +81,15 @@ public:
     // matching part of the destination untouched.
     BOOL StretchBlt(int x, int y, int width, int height, const CDC* source, int sx, int sy,
                     int sourceWidth, int sourceHeight, std::uint32_t rop);
+    // StretchBlt that lets the destination show through the source's transparency (its
+    // own alpha and its transparent colour): each sample is laid over the destination
+    // pixel by its alpha, c = (s a + d (255 - a) + 127) / 255, the rounding of pictures
+    // shown on white, so a picture with its own alpha drawn over white gives exactly what
+    // StretchBlt gives of it. A source without transparency, or a source rectangle whose
+    // pixels are all opaque (most chips), is drawn by StretchBlt itself, at its cost; one
+    // whose pixels are all clear draws nothing. Printers get the same samples.
+    BOOL StretchBltAlpha(int x, int y, int width, int height, const CDC* source, int sx, int sy,
+                         int sourceWidth, int sourceHeight);
 
     // The colour at a point of a memory surface; CLR_INVALID outside its bitmap.
     COLORREF GetPixel(int x, int y) const;
@@ -94,9 +104,17 @@ public:
     CSize GetBitmapSize() const;
     // Row y of the selected bitmap as 4 bytes a pixel: blue, green, red, unused.
     const std::uint8_t* GetBitmapRow(int y) const;
-    // Row y with the picture's own transparency: blue, green, red, alpha (not
-    // premultiplied). Null when every pixel of the bitmap is opaque.
+    // Row y with the picture's own transparency and the transparent colour: blue, green,
+    // red, alpha (not premultiplied). Null when every pixel of the bitmap is opaque.
     const std::uint8_t* GetBitmapRowWithAlpha(int y) const;
+    // Pixels of exactly this colour (its red, green and blue; RGB(r, g, b)) count as fully
+    // transparent for StretchBltAlpha and GetBitmapRowWithAlpha; nothing for none, the
+    // default. GetBitmapRow, GetPixel and StretchBlt keep showing the colour. Kept when
+    // another bitmap is selected; CreateCompatibleDC starts without one. The transparency
+    // is taken from the bitmap when it is selected or the colour is set: drawing onto the
+    // surface afterwards changes its colours only.
+    void SetTransparentColor(std::optional<COLORREF> color);
+    std::optional<COLORREF> GetTransparentColor() const;
 
 
     // For the layer: drawing onto a painter that someone else owns.

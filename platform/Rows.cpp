@@ -1,7 +1,8 @@
-// The row routines behind memory surfaces and windows' backing images: fills and
-// nearest-neighbour copies of 32-bit pixels.
+// The row routines behind memory surfaces and windows' backing images: fills,
+// nearest-neighbour copies of 32-bit pixels, and the same laid over by their alpha.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/BitmapData.h"
 
@@ -23,7 +24,7 @@ bool RowsSpread(const QImage& image)
 
 }  // namespace
 
-QImage NewImage(int width, int height)
+QImage NewImage(int width, int height, QImage::Format format)
 {
     if (width <= 0 || height <= 0)
         return QImage();
@@ -34,16 +35,16 @@ QImage NewImage(int width, int height)
     if (!data)
         return QImage();
     // The image frees the buffer with its last copy.
-    return QImage(static_cast<uchar*>(data), width, height, stride, QImage::Format_RGB32, std::free, data);
+    return QImage(static_cast<uchar*>(data), width, height, stride, format, std::free, data);
 }
 
-QImage WithSpreadRows(QImage image)
+QImage WithSpreadRows(QImage image, QImage::Format format)
 {
-    if (image.isNull() || (image.format() == QImage::Format_RGB32 && RowsSpread(image)))
+    if (image.isNull() || (image.format() == format && RowsSpread(image)))
         return image;
-    if (image.format() != QImage::Format_RGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    QImage spread = NewImage(image.width(), image.height());
+    if (image.format() != format)
+        image = image.convertToFormat(format);
+    QImage spread = NewImage(image.width(), image.height(), format);
     if (spread.isNull())
         return spread;
     const std::size_t rowBytes = std::size_t(image.width()) * sizeof(QRgb);
@@ -189,6 +190,148 @@ void StretchRows(Pixels out, long long ox, long long oy, ConstPixels in, const S
         const QRgb* from = in.bits + (s.sy + rows[r]) * in.stride;
         for (long long k = 0; k < n; ++k)
             row[k] = from[s.sx + columns[k]];
+    }
+}
+
+void AlphaCoverage::Build(const QImage& argb)
+{
+    m_bits.clear();
+    m_height = argb.isNull() ? 0 : argb.height();
+    if (argb.isNull())
+        return;
+    const qsizetype words = (argb.width() + 63) / 64;
+    m_bits.assign(std::size_t(words * m_height), Bits());
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const int a = qAlpha(row[x]);
+            Bits& bits = m_bits[std::size_t((x >> 6) * m_height + y)];
+            const std::uint64_t bit = std::uint64_t(1) << (x & 63);
+            if (a != 255)
+                bits.notOpaque |= bit;
+            if (a != 0)
+                bits.notClear |= bit;
+        }
+    }
+}
+
+AlphaCoverage::Kind AlphaCoverage::Of(int x0, int x1, int y0, int y1) const
+{
+    std::uint64_t notOpaque = 0, notClear = 0;
+    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    for (int w = w0; w <= w1; ++w) {
+        std::uint64_t mask = ~std::uint64_t(0);
+        if (w == w0)
+            mask &= ~std::uint64_t(0) << (x0 & 63);
+        if (w == w1)
+            mask &= ~std::uint64_t(0) >> (63 - ((x1 - 1) & 63));
+        const Bits* column = m_bits.data() + w * m_height;
+        std::uint64_t o = 0, c = 0;
+        for (int y = y0; y < y1; ++y) {
+            o |= column[y].notOpaque;
+            c |= column[y].notClear;
+        }
+        notOpaque |= o & mask;
+        notClear |= c & mask;
+    }
+    return !notOpaque ? kOpaque : !notClear ? kClear : kMixed;
+}
+
+namespace {
+
+// (t + 1 + (t >> 8)) >> 8 is t / 255 for every t below 65535.
+inline int Div255(int t) { return (t + 1 + (t >> 8)) >> 8; }
+
+// to[k] = from[k] laid over to[k] by from[k]'s alpha.
+void BlendRow(QRgb* to, const QRgb* from, long long n)
+{
+    long long k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alphaBits = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i c255 = _mm_set1_epi16(255), c127 = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+    const auto blend = [&](__m128i s, __m128i d) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(c255, a))), c127);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; k + 4 <= n; k += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBits), alphaBits));
+        if (opaque == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBits), zero)) == 0xFFFF)
+            continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + k));
+        const __m128i low = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i high = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_or_si128(_mm_packus_epi16(low, high), alphaBits));
+    }
+#endif
+    for (; k < n; ++k) {
+        const QRgb s = from[k], d = to[k];
+        const int a = qAlpha(s);
+        const auto mix = [a](int sc, int dc) { return Div255(sc * a + dc * (255 - a) + 127); };
+        to[k] = qRgb(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)));
+    }
+}
+
+}  // namespace
+
+void BlendStretchRows(Pixels out, long long ox, long long oy, ConstPixels in, const AlphaCoverage& cover,
+                      const Stretch& s, long long i0, long long i1, long long j0, long long j1, SampleCache& cache)
+{
+    const long long n = i1 - i0;
+    const int* rows = cache.Table(SampleCache::kRows, s.sh, s.h, j0, j1 - j0);
+    const bool unit = s.sw == s.w, halve = s.sw == 2LL * s.w;
+    const int* columns = unit || halve ? nullptr : cache.Table(SampleCache::kColumns, s.sw, s.w, i0, n);
+    const auto column = [&](long long i) { return unit ? i : halve ? 2 * i : columns[i - i0]; };
+    const int x0 = int(s.sx + column(i0)), x1 = int(s.sx + column(i1 - 1) + 1);
+    // The samples of one source row, for the rows an enlargement repeats.
+    thread_local std::vector<QRgb> samples;
+    const auto sample = [&](QRgb* to, const QRgb* from) {
+        if (unit)
+            CopyRow(to, from + i0, n);
+        else if (halve)
+            HalveRow(to, from + 2 * i0, n);
+        else
+            for (long long k = 0; k < n; ++k)
+                to[k] = from[columns[k]];
+    };
+    QRgb* const to = out.bits + (j0 - oy) * out.stride + (i0 - ox);
+#if defined(__SSE2__)
+    // Blending reads the destination, whose rows lie far apart (a window's image is
+    // larger than the cache nearest the core): ask for them all at once rather than
+    // waiting for each in turn.
+    for (qsizetype r = 0; r < qsizetype(j1 - j0); ++r)
+        for (long long k = 0; k < n; k += 16)
+            _mm_prefetch(reinterpret_cast<const char*>(to + r * out.stride + k), _MM_HINT_T0);
+#endif
+    AlphaCoverage::Kind before = AlphaCoverage::kClear;
+    for (qsizetype r = 0; r < qsizetype(j1 - j0); ++r) {
+        QRgb* row = to + r * out.stride;
+        const bool again = r > 0 && rows[r] == rows[r - 1];
+        const int y = s.sy + rows[r];
+        const AlphaCoverage::Kind kind = again ? before : cover.Of(x0, x1, y, y + 1);
+        before = kind;
+        const QRgb* from = in.bits + y * in.stride + s.sx;
+        if (kind == AlphaCoverage::kOpaque) {
+            if (again)
+                CopyRow(row, row - out.stride, n);
+            else
+                sample(row, from);
+        } else if (kind == AlphaCoverage::kMixed) {
+            if (unit) {
+                BlendRow(row, from + i0, n);
+                continue;
+            }
+            if (!again) {
+                samples.resize(std::size_t(n));
+                sample(samples.data(), from);
+            }
+            BlendRow(row, samples.data(), n);
+        }
     }
 }
 
