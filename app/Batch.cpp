@@ -1,5 +1,9 @@
 #include "app/Batch.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -68,10 +72,42 @@ public:
     bool failed = false;
     void OnMessageBox(const CString& text, const CString& caption) override
     {
+        ClearProgress();
         const bool warning = caption == CString(kWarningCaption);
         std::fprintf(stderr, "%s: %s\n", warning ? "Warning" : "Error", text.ToUtf8().c_str());
         failed = failed || !warning;
     }
+
+    // A job that runs longer than a second shows how far it is on a terminal, in one line
+    // written over itself; redirected, standard error carries only the messages.
+    bool OnProgress(const CString& label, long long done, long long total) override
+    {
+        if (!m_terminal)
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_start < std::chrono::seconds(1) || now - m_shownAt < std::chrono::milliseconds(100))
+            return true;
+        m_shownAt = now;
+        if (total > 0)
+            std::fprintf(stderr, "\r%s %lld%%\x1b[K", label.ToUtf8().c_str(), std::min(done, total) * 100 / total);
+        else
+            std::fprintf(stderr, "\r%s %lld MiB\x1b[K", label.ToUtf8().c_str(), done >> 20);
+        m_shown = true;
+        return true;
+    }
+
+    void ClearProgress()
+    {
+        if (m_shown)
+            std::fputs("\r\x1b[K", stderr);
+        m_shown = false;
+    }
+
+private:
+    const bool m_terminal = isatty(STDERR_FILENO) == 1;
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_shownAt;
+    bool m_shown = false;
 };
 
 // The map file keeps the chip set's path as it was opened. The editor opens it by the full
@@ -133,6 +169,7 @@ int RunBatch(const std::vector<CString>& args)
     const bool done = (!options->chipSet || doc.OpenPartsImage(absolutePath(*options->chipSet))) &&
                       !responder.failed && doc.OpenByExtension(options->input) && !responder.failed &&
                       (!options->layer || keepLayer(doc, *options->layer)) && doc.OnSaveDocument(options->output);
+    responder.ClearProgress();
     SetModalResponder(nullptr);
     return done && !responder.failed ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "io/Tmx.h"
 #include "platform/Dialog.h"
 #include "platform/Frame.h"
+#include "platform/Progress.h"
 #include "platform/RelativePath.h"
 #include "platform/Shell.h"
 #include "platform/Translate.h"
@@ -27,6 +28,9 @@ const wchar_t* const kOpenFilter =
     TR("Plenwick", "作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|画像ファイル(*.png;*.gif;*.jpg;*.jpeg;*.webp)|*.png;*.gif;*.jpg;*.jpeg;*.webp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||");
 const wchar_t* const kSaveFilter =
     TR("Plenwick", "作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|PNG画像(*.png)|*.png|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||");
+const wchar_t* const kLoading = TR("Plenwick", "読み込んでいます…");
+const wchar_t* const kSaving = TR("Plenwick", "保存しています…");
+const wchar_t* const kExporting = TR("Plenwick", "書き出しています…");
 const wchar_t* const kUnsupported = TR("Plenwick", "ファイル形式が未対応です。");
 const wchar_t* const kNoChipSetBmp = TR("Plenwick", "チップ画像が開かれていないため、BMPファイルに書き出せません。");
 const wchar_t* const kNoChipSetPng = TR("Plenwick", "チップ画像が開かれていないため、PNGファイルに書き出せません。");
@@ -52,18 +56,23 @@ int writeFile(const wchar_t* path, const std::string& bytes, CPlenwickDoc& doc)
 
 // Hands the file to a reader that takes it piece by piece; the reader may stop the
 // reading once it wants no more. False, with the message shown, when it could not be read.
+// Long work shows its progress and can be cancelled, which changes nothing and says nothing.
 template <class Reader>
 bool readInPieces(const wchar_t* path, Reader& reader, CPlenwickDoc& doc)
 {
-    bool stopped = false;
+    CProgress progress(AfxGetMainWnd(), kLoading, FileByteCount(path));
+    long long done = 0;
+    bool stopped = false, cancelled = false;
     CString error;
     const TakeBytes take = [&](std::string_view piece) {
-        stopped = !reader.Feed(piece);
+        cancelled = !progress.Step(done += std::ptrdiff_t(piece.size()));
+        stopped = cancelled || !reader.Feed(piece);
         return !stopped;
     };
-    if (ReadFileInPieces(path, take, error) || stopped)
+    if (ReadFileInPieces(path, take, error) || (stopped && !cancelled))
         return true;
-    doc.ShowError(error);
+    if (!cancelled)
+        doc.ShowError(error);
     return false;
 }
 
@@ -72,11 +81,21 @@ bool readInPieces(const wchar_t* path, Reader& reader, CPlenwickDoc& doc)
 using PieceFill = std::function<bool(const WriteBytes&, std::wstring&)>;
 int writeInPieces(const wchar_t* path, const PieceFill& fill, CPlenwickDoc& doc)
 {
+    CProgress progress(AfxGetMainWnd(), kSaving, 0);
+    long long written = 0;
+    bool cancelled = false;
     std::wstring ownError;
     CString writeError;
-    if (WriteFileAtomically(path, [&](const WriteBytes& write) { return fill(write, ownError); }, writeError))
+    const auto counted = [&](const WriteBytes& write) {
+        return fill([&](const void* data, std::size_t size) {
+            cancelled = !progress.Step(written += std::ptrdiff_t(size));
+            return !cancelled && write(data, size);
+        }, ownError);
+    };
+    if (WriteFileAtomically(path, counted, writeError))
         return 1;
-    doc.ShowError(ownError.empty() ? writeError : CString(ownError.c_str()));
+    if (!cancelled)
+        doc.ShowError(ownError.empty() ? writeError : CString(ownError.c_str()));
     return 0;
 }
 
@@ -316,11 +335,15 @@ int exportPicture(const wchar_t* path, CPlenwickDoc& doc, PictureWriter writer, 
     in.chipSet.row = [parts](int y) { return parts->m_memDC.GetBitmapRow(y); };
     if (size.cy > 0 && parts->m_memDC.GetBitmapRowWithAlpha(0))
         in.chipSet.rowWithAlpha = [parts](int y) { return parts->m_memDC.GetBitmapRowWithAlpha(y); };
+    CProgress progress(AfxGetMainWnd(), kExporting, 1LL * in.mapHeight * in.chipHeight);
+    bool cancelled = false;
+    const ExportProgress step = [&](long long rowsDone, long long) { return !(cancelled = !progress.Step(rowsDone)); };
     std::wstring ownError;
     CString writeError;
-    if (WriteFileAtomically(path, [&](const WriteBytes& write) { return writer(in, write, ownError, {}); }, writeError))
+    if (WriteFileAtomically(path, [&](const WriteBytes& write) { return writer(in, write, ownError, step); }, writeError))
         return 1;
-    doc.ShowError(ownError.empty() ? writeError : CString(ownError.c_str()));
+    if (!cancelled)
+        doc.ShowError(ownError.empty() ? writeError : CString(ownError.c_str()));
     return 0;
 }
 

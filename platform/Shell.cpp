@@ -90,6 +90,12 @@ bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error)
     return true;
 }
 
+long long FileByteCount(const wchar_t* path)
+{
+    const QFileInfo info(ToQ(path));
+    return info.isFile() ? info.size() : 0;
+}
+
 bool ReadFileInPieces(const wchar_t* path, const TakeBytes& take, CString& error)
 {
     if (!CheckRegularFile(path, error))

@@ -25,6 +25,8 @@ bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error);
 // holds what it parsed rather than the file. take returns false to stop (its reason is
 // its own to report); false then, or with a message when the file could not be read.
 using TakeBytes = std::function<bool(std::string_view piece)>;
+// The size of a file in bytes; 0 when it cannot be told.
+long long FileByteCount(const wchar_t* path);
 bool ReadFileInPieces(const wchar_t* path, const TakeBytes& take, CString& error);
 // Writes a temporary file beside the target and renames it over the target once it is
 // complete, so a failed save leaves the old file as it was.

@@ -715,5 +715,17 @@
         <source>テキストファイルには現在のレイヤーだけが保存されます</source>
         <translation>A text file holds only the current layer</translation>
     </message>
+    <message>
+        <source>読み込んでいます…</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>保存しています…</source>
+        <translation>Saving…</translation>
+    </message>
+    <message>
+        <source>書き出しています…</source>
+        <translation>Exporting…</translation>
+    </message>
 </context>
 </TS>
