@@ -50,6 +50,7 @@ CPlenwickDoc::CPlenwickDoc() : m_tool(ID_TOOL_SELECT)
 {
     m_clip.x = m_clip.y = 0;
     AllocCells(32, 16);
+    MarkClean();
     g_lastDocument = this;
 }
 
@@ -63,7 +64,10 @@ CPlenwickDoc::~CPlenwickDoc()
 
 BOOL CPlenwickDoc::OnNewDocument()
 {
-    return CDocument::OnNewDocument() ? TRUE : FALSE;
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    MarkClean();
+    return TRUE;
 }
 
 BOOL CPlenwickDoc::OnOpenDocument(const wchar_t* path)

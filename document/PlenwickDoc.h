@@ -2,6 +2,8 @@
 // The one document: the map grid and all editing state.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "document/ChipSet.h"
@@ -48,6 +50,18 @@ struct UndoSnapshot {
     std::uint64_t layersVersion = 0;
     int width = 0;
     int height = 0;
+};
+
+// What the map's file holds, by version: the layers, the map and chip sizes and the chip
+// set. Equal states mean the same file contents.
+struct SavedState {
+    MapKey map;
+    int width = 0;
+    int height = 0;
+    int chipWidth = 0;
+    int chipHeight = 0;
+    CString chipSetPath;
+    bool operator==(const SavedState&) const = default;
 };
 
 constexpr int kUndoSteps = 8;
@@ -143,6 +157,17 @@ public:
     void OnEditMapSize();
     void OnEditChipSize();
 
+    // Saved state (SavedState.cpp): modified means the map differs from what was last
+    // opened or saved, so an undo back to that point makes it clean again.
+    BOOL IsModified() const override;
+    SavedState CurrentSavedState() const;
+    // The map as it is now is what its file holds.
+    void MarkClean();
+    // The map holds changes that no file has (a restored recovery copy).
+    void MarkUnsaved();
+    // A new map: untitled and clean, so the next Save asks for a name.
+    void StartUntitled();
+
     // File commands (io/FileCommands.cpp)
     void OnFileOpen();
     void OnFileSave();
@@ -176,6 +201,13 @@ public:
     std::array<UndoSnapshot, kUndoSteps> m_redo;   // slot m_redoCount - 1 is redone first
     int m_redoCount = 0;
     MapKey m_redoKey;   // the map that the redo steps follow
+    std::optional<SavedState> m_savedState;   // none: no file holds this map
+    // Told whenever a saved state is recorded (open, save, new map).
+    std::function<void()> m_onMarkedClean;
+    // A TMX file this map was read from with parts left out, and those parts: its first
+    // save over that file asks first.
+    CString m_partialTmxPath;
+    CString m_partialTmxParts;
 
 protected:
     bool OnOwnCommand(UINT id, CCmdUI* ui) override;

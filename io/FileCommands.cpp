@@ -179,6 +179,7 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     const std::wstring report = TmxLeftOutReport(map.leftOut);
     if (!report.empty())
         showWarning(report);
+    doc.m_partialTmxParts = TmxLeftOutList(map.leftOut);
     return 1;
 }
 
@@ -301,17 +302,29 @@ int dispatch(CPlenwickDoc& doc, const wchar_t* pathArgument, bool save)
         doc.ShowError(kUnsupported);
         return 0;
     }
+    // A TMX reader names what it left out; the map that stays after a failed open keeps its own.
+    const CString partialBefore = doc.m_partialTmxParts;
+    doc.m_partialTmxParts = CString();
+    int done = 0;
     try {
-        if (!run(path, doc))
-            return 0;
+        done = run(path, doc);
     } catch (const std::bad_alloc&) {
         // A file too big for memory is refused; the readers parse before they change anything.
         doc.ShowError(kNoMemoryMessage);
-        return 0;
     }
+    if (!done || save)
+        doc.m_partialTmxParts = partialBefore;
+    if (!done)
+        return 0;
     if (kind->isDocumentPath) {
+        // An export is no file of the map's own, so only these record the saved state.
         doc.m_path = path;
+        if (!save)
+            doc.m_partialTmxPath = doc.m_partialTmxParts.IsEmpty() ? CString() : path;
+        doc.MarkClean();
         doc.SetPathName(path);
+    } else if (!save) {
+        doc.StartUntitled();   // a chip set opened on its own starts a new map
     }
     return 1;
 }
