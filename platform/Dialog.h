@@ -1,5 +1,6 @@
 #pragma once
 // Dialogs built from registered templates, file dialogs and message boxes.
+#include <initializer_list>
 #include <memory>
 
 #include "platform/CString.h"
@@ -77,3 +78,11 @@ private:
 int MessageBoxW(CWnd* owner, const wchar_t* text, const wchar_t* caption, UINT type = MB_OK);
 // The caption is the application title.
 int AfxMessageBox(const wchar_t* text, UINT type = MB_OK);
+
+// A question with the editor's own buttons, shown left to right in the order given, with
+// no icon. Returns the index of the button chosen. Enter chooses defaultIndex (-1: no
+// default button); Escape and the close box choose escapeIndex. Text, caption and button
+// labels are translated here, as MessageBoxW does; "&" in a label marks its mnemonic.
+// Returns -1 without asking when there are no buttons or an index names none.
+int AskQuestion(CWnd* owner, const wchar_t* text, const wchar_t* caption,
+                std::initializer_list<const wchar_t*> buttons, int defaultIndex, int escapeIndex);

@@ -1,22 +1,14 @@
-// File dialogs and message boxes, answered by the test seam when one is installed.
+// File dialogs, answered by the test seam when one is installed.
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include "platform/Dialog.h"
-#include "platform/Frame.h"
 #include "platform/TestSeam.h"
 #include "platform/Translate.h"
 
 namespace {
-
-QWidget* OwnerWidget(CWnd* owner)
-{
-    QWidget* w = owner ? owner->GetTopWidget() : nullptr;
-    return w ? w : QApplication::activeWindow();
-}
 
 // "desc|*.a;*.b|...||" becomes Qt's "desc (*.a *.b)" entries. "*.*" means every file.
 QStringList NameFiltersFromFilterString(const QString& filter)
@@ -88,22 +80,4 @@ INT_PTR CFileDialog::DoModal()
         return IDCANCEL;
     m_path = CString(dialog.selectedFiles().front().toStdWString());
     return IDOK;
-}
-
-int MessageBoxW(CWnd* owner, const wchar_t* text, const wchar_t* caption, UINT)
-{
-    const CString message(Translate(text ? text : L"")), title(Translate(caption ? caption : L""));
-    if (ModalResponder* responder = GetModalResponder()) {
-        responder->OnMessageBox(message, title);
-        return IDOK;
-    }
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdWString(title.Str()),
-                    QString::fromStdWString(message.Str()), QMessageBox::Ok, OwnerWidget(owner));
-    box.exec();
-    return IDOK;
-}
-
-int AfxMessageBox(const wchar_t* text, UINT type)
-{
-    return MessageBoxW(nullptr, text, AfxGetAppName().c_str(), type);
 }

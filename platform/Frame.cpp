@@ -6,17 +6,20 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QTimer>
 #include <QToolBar>
 
 #include "platform/FrameImpl.h"
 #include "platform/ResourceWidgets.h"
+#include "platform/WndWidget.h"
 
 namespace {
 using platform::ToQString;
@@ -57,17 +60,53 @@ private:
     QAction* m_action;
 };
 
-// Ends the program when the main window closes, palette or not.
-class CloseWatcher : public QObject {
+}  // namespace
+
+namespace platform {
+
+// Asks the frame before its window closes, and ends the program when it does, palette
+// or not; takes the files dropped on the window outside its view.
+class FrameEvents : public QObject {
 public:
-    using QObject::QObject;
+    FrameEvents(CFrameWnd* frame, QObject* parent) : QObject(parent), m_frame(frame) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && event->isAccepted())
+        if (watched != m_frame->m_window)
+            return QObject::eventFilter(watched, event);
+        // Drops on the bars and the frame around the view.
+        if (IsDragOrDrop(event)) {
+            if (event->type() == QEvent::Drop)
+                DeliverDrop(static_cast<QDropEvent*>(event), m_frame->m_window, [frame = m_frame] { return frame; });
+            else
+                TakeUrlDrag(static_cast<QDropEvent*>(event));
+            return true;
+        }
+        if (event->type() != QEvent::Close)
+            return QObject::eventFilter(watched, event);
+        if (m_deciding || !Decide()) {
+            event->ignore();
+            return true;
+        }
+        if (event->isAccepted())
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return QObject::eventFilter(watched, event);
+        return false;
     }
+
+private:
+    bool Decide()
+    {
+        m_deciding = true;
+        const bool close = m_frame->CanCloseFrame();
+        m_deciding = false;
+        return close;
+    }
+    CFrameWnd* m_frame;
+    bool m_deciding = false;
 };
+
+}  // namespace platform
+
+namespace {
 
 // Command states (and the lock-key panes) are refreshed after input, as on idle.
 class InputWatcher : public QObject {
@@ -108,7 +147,9 @@ BOOL CFrameWnd::LoadFrame(UINT id)
     m_window->setObjectName("mainFrame");
     m_window->resize(800, 600);
     AttachTopLevel(m_window);
-    m_window->installEventFilter(new CloseWatcher(m_window));
+    m_window->installEventFilter(new platform::FrameEvents(this, m_window));
+    m_window->setAcceptDrops(true);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, m_window, [this](QSessionManager&) { OnSessionEnd(); });
     m_impl->tipFilter = new platform::NoEmptyTips(m_window);
     qApp->installEventFilter(new InputWatcher(this, m_window));
     m_window->setWindowIcon(platform::IconFor(id));

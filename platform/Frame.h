@@ -15,6 +15,7 @@ class QStatusBar;
 class QLabel;
 class CFrameWnd;
 class CMenuBinding;
+namespace platform { class FrameEvents; }
 
 constexpr UINT ID_SEPARATOR = 0;
 constexpr UINT ID_INDICATOR_CAPS = 59137;
@@ -122,6 +123,16 @@ public:
     // The action of a command (menus, buttons and keys share it); null when none.
     class QAction* ActionFor(UINT id) const;
 
+    // Asked before the main window closes: its close button, the window manager's close
+    // and File > Exit (ID_APP_EXIT) all come here. False keeps the window open and the
+    // program running. It may ask a question; a close that arrives while it is still
+    // deciding is refused.
+    virtual bool CanCloseFrame() { return true; }
+    // The desktop session is ending (log-out, shut-down): save what must not be lost,
+    // without any dialog. The window may be closed after, or the program ended without
+    // a close.
+    virtual void OnSessionEnd() {}
+
 protected:
     virtual int OnCreate() { return 0; }
     bool OnOwnCommand(UINT id, CCmdUI* ui) override;
@@ -137,6 +148,7 @@ private:
     friend class CToolBar;
     friend class CStatusBar;
     QAction* MakeAction(UINT id);
+    friend class platform::FrameEvents;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     QMainWindow* m_window = nullptr;

@@ -260,6 +260,13 @@ BOOL CWnd::RedrawWindow(const CRect* rect, const void*, UINT flags)
     return TRUE;
 }
 
+void CWnd::OnDropFiles(const std::vector<CString>& localPaths, int nonLocalCount)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main && main != this)
+        main->OnDropFiles(localPaths, nonLocalCount);
+}
+
 CFrameWnd* CWnd::GetParentFrame() const
 {
     QWidget* w = m_state->client ? m_state->client->parentWidget() : nullptr;
@@ -289,6 +296,7 @@ void CWnd::CreateClient(QWidget* parent, QWidget* topLevel)
     m_state->client = client;
     if (topLevel) {
         m_state->top = topLevel;
+        topLevel->setAcceptDrops(true);
     } else if (!parent) {
         m_state->top = client;
         m_state->ownsTop = true;

@@ -2,6 +2,7 @@
 // Windows with Win32-style scroll bars, mouse input and painting, on Qt widgets.
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/Cmd.h"
@@ -119,6 +120,11 @@ protected:
     virtual void OnSize(UINT, int, int) {}
     // Esc pressed in the window.
     virtual void OnEscape() {}
+    // Files were dropped on the window (a URL list): the local ones as paths, in the order
+    // given, and how many URLs were not local files. It arrives from the event loop once
+    // the drop is over, so it may show dialogs. By default the main frame hears of it, so
+    // that one handler there serves every window.
+    virtual void OnDropFiles(const std::vector<CString>& localPaths, int nonLocalCount);
     // The window is gone; an object that owns itself deletes itself here.
     virtual void PostNcDestroy() {}
 

@@ -1,6 +1,7 @@
 // The widget behind a CWnd: painting, mouse, keys and the window's own scroll bars.
 #include "platform/WndWidget.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,7 @@ WndWidget::WndWidget(CWnd* owner, QWidget* parent) : QWidget(parent), m_owner(ow
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
     for (int bar = 0; bar < 2; ++bar) {
         auto* sb = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
         m_bars[bar] = sb;
@@ -255,6 +257,15 @@ void WndWidget::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void WndWidget::dragEnterEvent(QDragEnterEvent* event) { TakeUrlDrag(event); }
+
+void WndWidget::dragMoveEvent(QDragMoveEvent* event) { TakeUrlDrag(event); }
+
+void WndWidget::dropEvent(QDropEvent* event)
+{
+    DeliverDrop(event, this, [self = QPointer<WndWidget>(this)] { return self ? self->m_owner : nullptr; });
+}
+
 bool WndWidget::eventFilter(QObject* watched, QEvent* event)
 {
     for (int bar = 0; bar < 2; ++bar) {
@@ -284,6 +295,14 @@ bool WndWidget::eventFilter(QObject* watched, QEvent* event)
     WndState* st = State();
     if (!st || watched != st->top.data())
         return false;
+    // A window's own top-level (a tool window's menu bar, say) takes drops for it.
+    if (IsDragOrDrop(event) && st->top != this) {
+        if (event->type() == QEvent::Drop)
+            dropEvent(static_cast<QDropEvent*>(event));
+        else
+            TakeUrlDrag(static_cast<QDropEvent*>(event));
+        return true;
+    }
     if (event->type() == QEvent::Close && st->closeMeansEscape) {
         event->ignore();
         m_owner->OnEscape();

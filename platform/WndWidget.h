@@ -7,6 +7,11 @@
 
 #include "platform/Wnd.h"
 
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QDropEvent;
 class QPainter;
 class QScrollBar;
 
@@ -45,6 +50,10 @@ public:
     void Relayout(bool notify);
 
     static WndState& StateOf(CWnd& window) { return *window.m_state; }
+    static void DropFiles(CWnd& window, const std::vector<CString>& paths, int nonLocal)
+    {
+        window.OnDropFiles(paths, nonLocal);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +64,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -74,6 +86,15 @@ private:
     int m_sizeNesting = 0;
     bool m_barPressed[2] = {false, false};
 };
+
+// Dropped files. A drag offering a URL list is taken as a copy (drag enter, move and
+// drop events alike); anything else is ignored.
+bool TakeUrlDrag(QDropEvent* event);
+// A drop taken so: hands its files to the window `target` gives, once the event loop
+// runs again; nothing if `context` is gone by then or target gives null.
+void DeliverDrop(QDropEvent* event, QObject* context, std::function<CWnd*()> target);
+// Whether an event is a drag or drop that the handlers above deal with.
+bool IsDragOrDrop(const QEvent* event);
 
 // Grants the rest of the layer access to a window's private state.
 inline WndState& StateOf(CWnd& window) { return WndWidget::StateOf(window); }

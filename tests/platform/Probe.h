@@ -53,6 +53,12 @@ public:
     bool moveBars = false;  // behave like the editor's windows: follow the scroll code
     std::function<void(CDC&)> paint;
     std::function<void(int, int)> onSize;
+    struct Drop {
+        std::vector<CString> paths;
+        int nonLocal;
+    };
+    std::vector<Drop> drops;
+    bool takeDrops = true;  // false: leave them to the main frame, as by default
 
 protected:
     void OnPaint() override
@@ -79,6 +85,13 @@ protected:
             onSize(cx, cy);
     }
     void OnEscape() override { ++escapes; }
+    void OnDropFiles(const std::vector<CString>& paths, int nonLocal) override
+    {
+        if (takeDrops)
+            drops.push_back({paths, nonLocal});
+        else
+            CWnd::OnDropFiles(paths, nonLocal);
+    }
 
 private:
     void Scroll(int bar, UINT code, UINT pos)
