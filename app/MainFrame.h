@@ -11,7 +11,15 @@ public:
     void OnViewTools();
     void OnUpdateViewTools(CCmdUI* ui);
 
+    // A modified map is asked about before the window closes (close button, File > Exit).
+    bool CanCloseFrame() override;
+    // The session's end keeps a recovery copy instead of asking.
+    void OnSessionEnd() override;
+
 protected:
     int OnCreate() override;
     bool OnOwnCommand(UINT id, CCmdUI* ui) override;
+
+private:
+    bool m_sessionEnding = false;   // the windows close without a question
 };

@@ -70,11 +70,6 @@ BOOL CPlenwickDoc::OnNewDocument()
     return TRUE;
 }
 
-BOOL CPlenwickDoc::OnOpenDocument(const wchar_t* path)
-{
-    return OpenByExtension(path);
-}
-
 void CPlenwickDoc::AllocCells(int width, int height)
 {
     m_cells = MapGrid(width, height);

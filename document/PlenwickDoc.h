@@ -168,11 +168,22 @@ public:
     // A new map: untitled and clean, so the next Save asks for a name.
     void StartUntitled();
 
-    // File commands (io/FileCommands.cpp)
+    // File commands (io/FileCommands.cpp). The framework's open (recent files, the
+    // command line) asks before a modified map goes; OpenByExtension never asks.
     void OnFileOpen();
     void OnFileSave();
     void OnFileSaveAs();
     int OpenByExtension(const wchar_t* path);
+    // Opens a map file as the unsaved map of another file (empty: of none), as a
+    // recovery copy is restored.
+    int OpenCopyOf(const wchar_t* copy, const wchar_t* original);
+    // Save and Save As; true once the file is written. ownFormat offers map files alone,
+    // for a map saved before it goes.
+    bool SaveMap(bool ownFormat);
+    bool SaveMapAs(bool ownFormat);
+    // Asks before a modified map is replaced or emptied (io/SaveQuestions.cpp); false
+    // when it must stay: Cancel, or a save that failed or was cancelled.
+    bool SaveModified();
 
     // A message box with the caption "Error", owned by the main window.
     void ShowError(const wchar_t* text);

@@ -68,7 +68,7 @@ bool resizeFromDialog(CPlenwickDoc& doc, int discard)
 
 void CPlenwickDoc::OnNewMap()
 {
-    if (resizeFromDialog(*this, 1))
+    if (SaveModified() && resizeFromDialog(*this, 1))
         StartUntitled();
 }
 

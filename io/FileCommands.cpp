@@ -11,6 +11,7 @@
 #include "io/GridText.h"
 #include "io/MapFile.h"
 #include "io/PngExport.h"
+#include "io/SaveQuestions.h"
 #include "io/Tmx.h"
 #include "platform/Dialog.h"
 #include "platform/Frame.h"
@@ -25,6 +26,8 @@ const wchar_t* const kOpenFilter =
     TR("Plenwick", "作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|画像ファイル(*.png;*.gif;*.jpg;*.jpeg;*.webp)|*.png;*.gif;*.jpg;*.jpeg;*.webp|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||");
 const wchar_t* const kSaveFilter =
     TR("Plenwick", "作業中データ(*.pwm)|*.pwm|TMXマップ(*.tmx)|*.tmx|ビットマップデータ(*.bmp)|*.bmp|PNG画像(*.png)|*.png|テキストデータ(*.txt)|*.txt|全てのファイル(*.*)|*.*||");
+// An untitled map saved before it goes is saved as a map file.
+const wchar_t* const kMapFilter = TR("Plenwick", "作業中データ(*.pwm)|*.pwm||");
 const wchar_t* const kUnsupported = TR("Plenwick", "ファイル形式が未対応です。");
 const wchar_t* const kNoChipSetBmp = TR("Plenwick", "チップ画像が開かれていないため、BMPファイルに書き出せません。");
 const wchar_t* const kNoChipSetPng = TR("Plenwick", "チップ画像が開かれていないため、PNGファイルに書き出せません。");
@@ -334,24 +337,81 @@ int CPlenwickDoc::OpenByExtension(const wchar_t* path) { return dispatch(*this, 
 
 BOOL CPlenwickDoc::OnSaveDocument(const wchar_t* path) { return dispatch(*this, path, true); }
 
+int CPlenwickDoc::OpenCopyOf(const wchar_t* copyArgument, const wchar_t* originalArgument)
+{
+    const CString copy(copyArgument), original(originalArgument);
+    try {
+        if (!LoadMapFile(copy, *this))
+            return 0;
+    } catch (const std::bad_alloc&) {
+        ShowError(kNoMemoryMessage);
+        return 0;
+    }
+    m_path = original;
+    m_partialTmxPath = m_partialTmxParts = CString();
+    if (original.IsEmpty())
+        CDocument::OnNewDocument();
+    else
+        SetPathName(original, FALSE);
+    MarkUnsaved();
+    return 1;
+}
+
+BOOL CPlenwickDoc::OnOpenDocument(const wchar_t* path)
+{
+    return SaveModified() && OpenByExtension(path);
+}
+
 void CPlenwickDoc::OnFileOpen()
 {
+    if (!SaveModified())
+        return;
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_READONLY, kOpenFilter);
     if (dialog.DoModal() == IDOK)
         OpenByExtension(dialog.GetPathName());
 }
 
-void CPlenwickDoc::OnFileSaveAs()
+void CPlenwickDoc::OnFileSaveAs() { SaveMapAs(false); }
+
+void CPlenwickDoc::OnFileSave() { SaveMap(false); }
+
+namespace {
+// The first save over a TMX file that held more than the map asks first; once answered,
+// not again for this map.
+OverwriteChoice confirmOverwrite(CPlenwickDoc& doc, const CString& path)
 {
-    CFileDialog dialog(FALSE, L"*.*", nullptr, OFN_OVERWRITEPROMPT, kSaveFilter);
-    if (dialog.DoModal() == IDOK)
-        OnSaveDocument(dialog.GetPathName());
+    if (doc.m_partialTmxPath.IsEmpty() || path != doc.m_partialTmxPath)
+        return OverwriteChoice::Overwrite;
+    const OverwriteChoice choice = AskOverwritePartialTmx(doc.GetTitle(), doc.m_partialTmxParts);
+    if (choice != OverwriteChoice::Cancel)
+        doc.m_partialTmxPath = doc.m_partialTmxParts = CString();
+    return choice;
+}
+}  // namespace
+
+bool CPlenwickDoc::SaveMapAs(bool ownFormat)
+{
+    for (;;) {
+        CFileDialog dialog(FALSE, ownFormat ? L"pwm" : L"*.*", nullptr, OFN_OVERWRITEPROMPT,
+                           ownFormat ? kMapFilter : kSaveFilter);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        const CString path = dialog.GetPathName();
+        switch (confirmOverwrite(*this, path)) {
+        case OverwriteChoice::Overwrite: return OnSaveDocument(path) != 0;
+        case OverwriteChoice::SaveAs: continue;
+        default: return false;
+        }
+    }
 }
 
-void CPlenwickDoc::OnFileSave()
+bool CPlenwickDoc::SaveMap(bool ownFormat)
 {
     if (m_path.IsEmpty())
-        OnFileSaveAs();
-    else
-        OnSaveDocument(m_path);
+        return SaveMapAs(ownFormat);
+    switch (confirmOverwrite(*this, m_path)) {
+    case OverwriteChoice::Overwrite: return OnSaveDocument(m_path) != 0;
+    case OverwriteChoice::SaveAs: return SaveMapAs(ownFormat);
+    default: return false;
+    }
 }

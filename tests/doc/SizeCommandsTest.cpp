@@ -27,6 +27,7 @@ protected:
         for (int x = 0; x < 32; ++x)
             for (int y = 0; y < 16; ++y)
                 doc.m_cells.WriteColumn(x)[y] = x * 100 + y;
+        doc.MarkClean();   // as just saved: New asks nothing
     }
     void TearDown() override
     {

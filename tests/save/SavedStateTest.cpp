@@ -144,7 +144,11 @@ TEST_F(SavedStateTest, NewAndAChipSetOnItsOwnStartAnUntitledCleanMap)
         std::function<void()> act;
     };
     const Case cases[] = {
-        {"New", [&] { answerSize(L"5", L"4"); doc.OnNewMap(); }},
+        {"New", [&] {
+             responder.questionAnswers.push_back(1);   // Don't Save
+             answerSize(L"5", L"4");
+             doc.OnNewMap();
+         }},
         {"a chip set", [&] {
              WriteChipSet(dir.Path("other.bmp"), 32, 32);
              ASSERT_EQ(doc.OpenByExtension(dir.WPath("other.bmp")), 1);
@@ -165,6 +169,7 @@ TEST_F(SavedStateTest, NewAndAChipSetOnItsOwnStartAnUntitledCleanMap)
     // A New whose size dialog is cancelled keeps the map, its name and its changes.
     ASSERT_EQ(doc.OpenByExtension(dir.WPath("m.pwm")), 1);
     penAt(0, 0);
+    responder.questionAnswers.push_back(1);
     doc.OnNewMap();
     EXPECT_EQ(doc.m_path, dir.WPath("m.pwm"));
     EXPECT_TRUE(doc.IsModified());

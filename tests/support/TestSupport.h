@@ -33,11 +33,14 @@ public:
 
     struct Message { CString text; CString caption; };
     std::vector<Message> messages;
+    std::vector<ModalQuestion> questions;                    // every question asked
+    std::deque<int> questionAnswers;                         // button indexes; none left: Escape
     std::deque<std::optional<CString>> filePaths;            // answers for file dialogs
     std::deque<std::function<int(CDialog&)>> dialogAnswers;  // answers for modal dialogs
     std::deque<std::optional<CString>> printPaths;           // PDF files for print dialogs
 
     void OnMessageBox(const CString& text, const CString& caption) override;
+    int OnQuestion(const ModalQuestion& question) override;
     std::optional<CString> OnFileDialog(bool open) override;
     int OnDialog(CDialog& dialog) override;
     std::optional<CString> OnPrintDialog() override;
