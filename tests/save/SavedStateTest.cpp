@@ -1,7 +1,9 @@
 // The modified state: derived from what the map's file would hold, so edits make it
 // modified, undo back to the saved point makes it clean, and only saves to the map's own
 // file (not exports) record it. New and a chip set opened on its own start untitled.
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,31 @@ TEST_F(SavedStateTest, NewAndAChipSetOnItsOwnStartAnUntitledCleanMap)
     responder.questionAnswers.push_back(1);
     doc.OnNewMap();
     EXPECT_EQ(doc.m_path, dir.WPath("m.pwm"));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// A small map is buffered whole: the full disk shows only when the last bytes go out,
+// and the save must still fail rather than put a cut file in place of the old one.
+TEST_F(SavedStateTest, ASaveOnAFullDiskKeepsTheOldFileAndTheModifiedMap)
+{
+    ASSERT_EQ(doc.OnSaveDocument(dir.WPath("m.pwm")), 1);
+    const std::string before = ReadFileBytes(dir.Path("m.pwm"));
+    penAt(3, 3);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BOOL saved = doc.OnSaveDocument(dir.WPath("m.pwm"));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(ReadFileBytes(dir.Path("m.pwm")), before);
     EXPECT_TRUE(doc.IsModified());
 }
 
