@@ -103,10 +103,12 @@ TEST_F(RecoveryTest, AModifiedMapGetsACopyThatGoesOnceTheMapIsInItsFile)
 
 TEST_F(RecoveryTest, TheSnapshotIsTheMapAtItsMomentWhateverIsPaintedDuringTheWrite)
 {
+    // No undo steps: the columns are shared by the map and the snapshot alone, so whether
+    // a write copies a column rests on the snapshot's references (checked under TSan).
     doc.ResizeMap(1024, 1024, 1);
     CRecovery recovery(doc);
     for (int x = 0; x < 1024; x += 3)
-        paint(x, x, x % 16);
+        doc.m_cells.WriteColumn(std::size_t(x))[std::size_t(x)] = x % 16;
     recovery.CheckNow();
     // The UI thread goes on writing the columns the worker is reading: each is copied first.
     for (int x = 0; x < 1024; ++x)
@@ -115,9 +117,14 @@ TEST_F(RecoveryTest, TheSnapshotIsTheMapAtItsMomentWhateverIsPaintedDuringTheWri
     const MapFileData copy = copyOf(recovery.MapPath());
     for (int x = 0; x < 1024; ++x)
         ASSERT_EQ(copy.body.cells[std::size_t(x)][std::size_t(x)].chip, x % 3 == 0 ? x % 16 : -1) << x;
-    // The change made during the write is written on the next check.
+    // Handed back, the columns are the map's alone again and are written in place; the
+    // changes reach the next copy.
+    for (int x = 0; x < 1024; ++x)
+        doc.m_cells.WriteColumn(std::size_t(x))[std::size_t((x + 1) % 1024)] = 14;
     writeNow(recovery);
-    EXPECT_EQ(copyOf(recovery.MapPath()).body.cells[1][1].chip, 15);
+    const MapFileData next = copyOf(recovery.MapPath());
+    EXPECT_EQ(next.body.cells[1][1].chip, 15);
+    EXPECT_EQ(next.body.cells[1][2].chip, 14);
 }
 
 TEST_F(RecoveryTest, IdleInputAndLongWorkBothWriteTheCopy)
