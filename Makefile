@@ -5,7 +5,7 @@ JOBS     ?= $(shell nproc)
 PREFIX   ?= /usr/local
 CMAKE_GEN = -G Ninja
 
-.PHONY: all deps build run test bench fuzz test-asan install package translations screenshots clean
+.PHONY: all deps build run test bench fuzz test-asan test-tsan install package translations screenshots clean
 
 all: build
 
@@ -55,6 +55,19 @@ test-asan:
 	cmake --build build-asan -j $(JOBS)
 	./tools/run-tests.sh build-asan $(JOBS)
 
+# The in-process recovery tests under ThreadSanitizer: the worker hands every snapshot back
+# to the UI thread, which alone releases it. (The tests of separate processes stay out: the
+# sanitizer cannot follow a fork, nor the toolkit's uninstrumented thread pool.)
+test-tsan:
+	@WITH_FUZZ=1 ./tools/setup-deps.sh
+	cmake -S . -B build-tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
+	    -DPLENWICK_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target test_recovery
+	@scratch=$$(mktemp -d); mkdir -p "$$scratch/runtime"; chmod 700 "$$scratch/runtime"; \
+	XDG_RUNTIME_DIR="$$scratch/runtime" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TSAN_OPTIONS=halt_on_error=1 \
+	    ./build-tsan/tests/test_recovery --gtest_filter='RecoveryTest.*:LeftCopy.*'; status=$$?; rm -rf "$$scratch"; exit $$status
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -75,4 +88,4 @@ screenshots: build
 	    ./$(BUILD)/tests/test_app --gtest_filter='*ReadmeScreenshot*'; status=$$?; rm -rf "$$scratch"; exit $$status
 
 clean:
-	rm -rf $(BUILD) build-fuzz build-asan
+	rm -rf $(BUILD) build-fuzz build-asan build-tsan

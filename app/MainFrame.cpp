@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/PlenwickApp.h"
 #include "document/PlenwickDoc.h"
 #include "res/Ids.h"
 
@@ -47,4 +48,17 @@ bool CMainFrame::OnOwnCommand(UINT id, CCmdUI* ui)
         OnCommand<&CMainFrame::OnViewTools, &CMainFrame::OnUpdateViewTools>(ID_VIEW_TOOLS),
     };
     return DispatchCommand(table, id, ui) || CFrameWnd::OnOwnCommand(id, ui);
+}
+
+bool CMainFrame::CanCloseFrame()
+{
+    auto* doc = dynamic_cast<CPlenwickDoc*>(GetActiveDocument());
+    return m_sessionEnding || !doc || doc->SaveModified();
+}
+
+void CMainFrame::OnSessionEnd()
+{
+    m_sessionEnding = true;
+    if (auto* app = dynamic_cast<CPlenwickApp*>(AfxGetApp()))
+        app->KeepRecoveryCopy();
 }

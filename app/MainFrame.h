@@ -11,9 +11,17 @@ public:
     void OnViewTools();
     void OnUpdateViewTools(CCmdUI* ui);
 
+    // A modified map is asked about before the window closes (close button, File > Exit).
+    bool CanCloseFrame() override;
+    // The session's end keeps a recovery copy instead of asking.
+    void OnSessionEnd() override;
+
 protected:
     int OnCreate() override;
     // Files dropped on any window of the editor open in its document.
     void OnDropFiles(const std::vector<CString>& localPaths, int nonLocalCount) override;
     bool OnOwnCommand(UINT id, CCmdUI* ui) override;
+
+private:
+    bool m_sessionEnding = false;   // the windows close without a question
 };

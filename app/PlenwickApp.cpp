@@ -27,9 +27,19 @@ BOOL CPlenwickApp::InitInstance()
     if (!ProcessShellCommand(newMap))
         return FALSE;
     m_pMainWnd->ShowWindow(SW_SHOW);
-    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen)
+    m_recovery = std::make_unique<CRecovery>(*static_cast<CPlenwickDoc*>(GetDocTemplate()->GetDocument()));
+    const std::optional<CString> restored = m_recovery->OfferLeftCopies();
+    // A restored copy of the file named on the command line already is that file.
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen &&
+        !(restored && !restored->IsEmpty() && AbsolutePath(*restored) == AbsolutePath(cmdInfo.m_strFileName)))
         OpenDocumentFile(cmdInfo.m_strFileName);
     return TRUE;
+}
+
+void CPlenwickApp::KeepRecoveryCopy()
+{
+    if (m_recovery)
+        m_recovery->KeepForNextStart();
 }
 
 void CPlenwickApp::OnAppAbout()

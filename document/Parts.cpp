@@ -63,5 +63,7 @@ void CPlenwickDoc::OnPartsClosed()
     ClearMap();
     m_clip = ClipBlock{};
     m_tool = ID_TOOL_SELECT;
+    // The emptied map is a new one: a later Save must not write it over the old file.
+    StartUntitled();
     UpdateAllViews(nullptr, 0, nullptr);
 }

@@ -51,6 +51,7 @@ CPlenwickDoc::CPlenwickDoc() : m_tool(ID_TOOL_SELECT)
 {
     m_clip.x = m_clip.y = 0;
     AllocCells(32, 16);
+    MarkClean();
     g_lastDocument = this;
 }
 
@@ -64,12 +65,10 @@ CPlenwickDoc::~CPlenwickDoc()
 
 BOOL CPlenwickDoc::OnNewDocument()
 {
-    return CDocument::OnNewDocument() ? TRUE : FALSE;
-}
-
-BOOL CPlenwickDoc::OnOpenDocument(const wchar_t* path)
-{
-    return OpenByExtension(path);
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    MarkClean();
+    return TRUE;
 }
 
 void CPlenwickDoc::AllocCells(int width, int height)

@@ -2,6 +2,7 @@
 // The one document: the map grid and all editing state.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,19 @@ struct UndoSnapshot {
     std::uint64_t layersVersion = 0;
     int width = 0;
     int height = 0;
+};
+
+// What the map's file holds, by version: the layers, the map and chip sizes and the chip
+// set. Equal states mean the same file contents.
+struct SavedState {
+    MapKey map;
+    int width = 0;
+    int height = 0;
+    int chipWidth = 0;
+    int chipHeight = 0;
+    CString chipSetPath;
+    std::optional<std::uint32_t> transparentColour;
+    bool operator==(const SavedState&) const = default;
 };
 
 constexpr int kUndoSteps = 8;
@@ -162,13 +176,35 @@ public:
     void OnEditMapSize();
     void OnEditChipSize();
 
-    // File commands (io/FileCommands.cpp)
+    // Saved state (SavedState.cpp): modified means the map differs from what was last
+    // opened or saved, so an undo back to that point makes it clean again.
+    BOOL IsModified() const override;
+    SavedState CurrentSavedState() const;
+    // The map as it is now is what its file holds.
+    void MarkClean();
+    // The map holds changes that no file has (a restored recovery copy).
+    void MarkUnsaved();
+    // A new map: untitled and clean, so the next Save asks for a name.
+    void StartUntitled();
+
+    // File commands (io/FileCommands.cpp). The framework's open (recent files, the
+    // command line) asks before a modified map goes; OpenByExtension never asks.
     void OnFileOpen();
     void OnFileSave();
     void OnFileSaveAs();
     int OpenByExtension(const wchar_t* path);
     // Opens the first dropped file; says so when there were several (io/Drops.cpp).
     void OpenDroppedFiles(const std::vector<CString>& paths, int nonLocalCount);
+    // Opens a map file as the unsaved map of another file (empty: of none), as a
+    // recovery copy is restored.
+    int OpenCopyOf(const wchar_t* copy, const wchar_t* original);
+    // Save and Save As; true once the file is written. ownFormat offers map files alone,
+    // for a map saved before it goes.
+    bool SaveMap(bool ownFormat);
+    bool SaveMapAs(bool ownFormat);
+    // Asks before a modified map is replaced or emptied (io/SaveQuestions.cpp); false
+    // when it must stay: Cancel, or a save that failed or was cancelled.
+    bool SaveModified();
 
     // A message box with the caption "Error", owned by the main window.
     void ShowError(const wchar_t* text);
@@ -201,6 +237,13 @@ public:
     std::array<UndoSnapshot, kUndoSteps> m_redo;   // slot m_redoCount - 1 is redone first
     int m_redoCount = 0;
     MapKey m_redoKey;   // the map that the redo steps follow
+    std::optional<SavedState> m_savedState;   // none: no file holds this map
+    // Told whenever a saved state is recorded (open, save, new map).
+    std::function<void()> m_onMarkedClean;
+    // A TMX file this map was read from with parts left out, and those parts: its first
+    // save over that file asks first.
+    CString m_partialTmxPath;
+    CString m_partialTmxParts;
 
 protected:
     bool OnOwnCommand(UINT id, CCmdUI* ui) override;

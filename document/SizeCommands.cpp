@@ -46,25 +46,36 @@ bool askSize(int width, int height, long long& w, long long& h)
 
 namespace {
 // New (discard 1) and the map-size command (discard 0) differ only in what they keep.
-void resizeFromDialog(CPlenwickDoc& doc, int discard)
+// False when the map stays as it was.
+bool resizeFromDialog(CPlenwickDoc& doc, int discard)
 {
     long long w = 0, h = 0;
     if (!askSize(doc.m_mapWidth, doc.m_mapHeight, w, h))
-        return;
-    if (!IsValidMapSize(w, h))
-        return doc.ShowError(kBadMapSize);
-    if (!discard && !FitsLayerLimits(doc.LayerCount(), w, h))
-        return doc.ShowError(kLayersTooBig);
+        return false;
+    if (!IsValidMapSize(w, h)) {
+        doc.ShowError(kBadMapSize);
+        return false;
+    }
+    if (!discard && !FitsLayerLimits(doc.LayerCount(), w, h)) {
+        doc.ShowError(kLayersTooBig);
+        return false;
+    }
     try {
         doc.ResizeMap(int(w), int(h), discard);
     } catch (const std::bad_alloc&) {
-        return doc.ShowError(kNoMemoryMessage);
+        doc.ShowError(kNoMemoryMessage);
+        return false;
     }
     doc.UpdateAllViews(nullptr, 0, nullptr);
+    return true;
 }
 }  // namespace
 
-void CPlenwickDoc::OnNewMap() { resizeFromDialog(*this, 1); }
+void CPlenwickDoc::OnNewMap()
+{
+    if (SaveModified() && resizeFromDialog(*this, 1))
+        StartUntitled();
+}
 
 void CPlenwickDoc::OnEditMapSize() { resizeFromDialog(*this, 0); }
 

@@ -14,7 +14,8 @@ void CPlenwickDoc::OpenDroppedFiles(const std::vector<CString>& paths, int nonLo
     }
     const std::size_t dropped = paths.size() + std::size_t(nonLocalCount);
     const CString first = paths.front();
-    if (!OpenByExtension(first) || dropped == 1)
+    // Asked first, as Open asks, when the map is modified.
+    if (!OnOpenDocument(first) || dropped == 1)
         return;
     const std::wstring name = first.Str().substr(first.Str().find_last_of(L'/') + 1);
     ShowStatus(TranslateFormat(TR("Plenwick", "ドロップされた %1 個のファイルのうち、最初の %2 だけを開きました。"),

@@ -10,9 +10,11 @@
 #include "document/PlenwickDoc.h"
 #include "document/Settings.h"
 #include "io/BmpExport.h"
+#include "io/DocumentMap.h"
 #include "io/GridText.h"
 #include "io/MapFile.h"
 #include "io/PngExport.h"
+#include "io/SaveQuestions.h"
 #include "io/Tmx.h"
 #include "platform/Dialog.h"
 #include "platform/Frame.h"
@@ -31,6 +33,8 @@ const wchar_t* const kSaveFilter =
 const wchar_t* const kLoading = TR("Plenwick", "読み込んでいます…");
 const wchar_t* const kSaving = TR("Plenwick", "保存しています…");
 const wchar_t* const kExporting = TR("Plenwick", "書き出しています…");
+// An untitled map saved before it goes is saved as a map file.
+const wchar_t* const kMapFilter = TR("Plenwick", "作業中データ(*.pwm)|*.pwm||");
 const wchar_t* const kUnsupported = TR("Plenwick", "ファイル形式が未対応です。");
 const wchar_t* const kNoChipSetBmp = TR("Plenwick", "チップ画像が開かれていないため、BMPファイルに書き出せません。");
 const wchar_t* const kNoChipSetPng = TR("Plenwick", "チップ画像が開かれていないため、PNGファイルに書き出せません。");
@@ -127,21 +131,6 @@ CString layerName(const std::string& stored, std::size_t index)
                                                           : CString::FromUtf8(stored);
 }
 
-// What a map file holds of the document: every layer's chips share the map's columns.
-MapFileData mapFileOf(const CPlenwickDoc& doc)
-{
-    MapFileData map;
-    map.chipSetPath = doc.m_chipSet.IsLoaded() ? WideToAnsi(doc.m_chipSet.m_imagePath) : std::string();
-    map.chipWidth = g_chipWidth;
-    map.chipHeight = g_chipHeight;
-    for (int i = 0; i < doc.LayerCount(); ++i) {
-        const MapLayer& layer = doc.m_layers[std::size_t(i)];
-        map.layers.push_back({layer.name.ToUtf8(), layer.visible,
-                              GridBody{doc.m_mapWidth, doc.m_mapHeight, doc.LayerCells(i).SharedChips()}});
-    }
-    map.transparentColour = doc.m_transparentColour;
-    return map;
-}
 
 // A relative chip-set path that names no file in the current folder is looked for
 // next to the map file, so that a map and its chip set can move together.
@@ -224,7 +213,7 @@ int LoadMapFile(const wchar_t* path, CPlenwickDoc& doc)
 
 int SaveMapFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    return writeInPieces(path, [map = mapFileOf(doc)](const WriteBytes& write, std::wstring& error) {
+    return writeInPieces(path, [map = MapFileOf(doc)](const WriteBytes& write, std::wstring& error) {
         return WriteMapFile(map, write, error);
     }, doc);
 }
@@ -272,6 +261,7 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     const std::wstring report = TmxLeftOutReport(map.leftOut);
     if (!report.empty())
         showWarning(report);
+    doc.m_partialTmxParts = TmxLeftOutList(map.leftOut);
     return 1;
 }
 
@@ -398,45 +388,128 @@ int dispatch(CPlenwickDoc& doc, const wchar_t* pathArgument, bool save)
         doc.ShowError(kUnsupported);
         return 0;
     }
+    // A TMX reader names what it left out; the map that stays after a failed open keeps its own.
+    const CString partialBefore = doc.m_partialTmxParts;
+    doc.m_partialTmxParts = CString();
+    int done = 0;
     try {
-        if (!run(path, doc))
-            return 0;
+        done = run(path, doc);
     } catch (const std::bad_alloc&) {
         // A file too big for memory is refused; the readers parse before they change anything.
         doc.ShowError(kNoMemoryMessage);
-        return 0;
     }
+    if (!done || save)
+        doc.m_partialTmxParts = partialBefore;
+    if (!done)
+        return 0;
     if (kind->isDocumentPath) {
+        // An export is no file of the map's own, so only these record the saved state.
         doc.m_path = path;
+        if (!save)
+            doc.m_partialTmxPath = doc.m_partialTmxParts.IsEmpty() ? CString() : path;
+        doc.MarkClean();
         doc.SetPathName(path);
+    } else if (!save) {
+        doc.StartUntitled();   // a chip set opened on its own starts a new map
     }
     return 1;
 }
 }  // namespace
 
+MapFileData MapFileOf(const CPlenwickDoc& doc)
+{
+    MapFileData map;
+    map.chipSetPath = doc.m_chipSet.IsLoaded() ? WideToAnsi(doc.m_chipSet.m_imagePath) : std::string();
+    map.chipWidth = g_chipWidth;
+    map.chipHeight = g_chipHeight;
+    for (int i = 0; i < doc.LayerCount(); ++i) {
+        const MapLayer& layer = doc.m_layers[std::size_t(i)];
+        map.layers.push_back({layer.name.ToUtf8(), layer.visible,
+                              GridBody{doc.m_mapWidth, doc.m_mapHeight, doc.LayerCells(i).SharedChips()}});
+    }
+    map.transparentColour = doc.m_transparentColour;
+    return map;
+}
+
 int CPlenwickDoc::OpenByExtension(const wchar_t* path) { return dispatch(*this, path, false); }
 
 BOOL CPlenwickDoc::OnSaveDocument(const wchar_t* path) { return dispatch(*this, path, true); }
 
+int CPlenwickDoc::OpenCopyOf(const wchar_t* copyArgument, const wchar_t* originalArgument)
+{
+    const CString copy(copyArgument), original(originalArgument);
+    try {
+        if (!LoadMapFile(copy, *this))
+            return 0;
+    } catch (const std::bad_alloc&) {
+        ShowError(kNoMemoryMessage);
+        return 0;
+    }
+    m_path = original;
+    m_partialTmxPath = m_partialTmxParts = CString();
+    if (original.IsEmpty())
+        CDocument::OnNewDocument();
+    else
+        SetPathName(original, FALSE);
+    MarkUnsaved();
+    return 1;
+}
+
+BOOL CPlenwickDoc::OnOpenDocument(const wchar_t* path)
+{
+    return SaveModified() && OpenByExtension(path);
+}
+
 void CPlenwickDoc::OnFileOpen()
 {
+    if (!SaveModified())
+        return;
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_READONLY, kOpenFilter);
     if (dialog.DoModal() == IDOK)
         OpenByExtension(dialog.GetPathName());
 }
 
-void CPlenwickDoc::OnFileSaveAs()
+void CPlenwickDoc::OnFileSaveAs() { SaveMapAs(false); }
+
+void CPlenwickDoc::OnFileSave() { SaveMap(false); }
+
+namespace {
+// The first save over a TMX file that held more than the map asks first; once answered,
+// not again for this map.
+OverwriteChoice confirmOverwrite(CPlenwickDoc& doc, const CString& path)
 {
-    // A name typed without an extension takes the chosen filter's, a map's under "every file".
-    CFileDialog dialog(FALSE, L"pwm", nullptr, OFN_OVERWRITEPROMPT, kSaveFilter);
-    if (dialog.DoModal() == IDOK)
-        OnSaveDocument(dialog.GetPathName());
+    if (doc.m_partialTmxPath.IsEmpty() || path != doc.m_partialTmxPath)
+        return OverwriteChoice::Overwrite;
+    const OverwriteChoice choice = AskOverwritePartialTmx(doc.GetTitle(), doc.m_partialTmxParts);
+    if (choice != OverwriteChoice::Cancel)
+        doc.m_partialTmxPath = doc.m_partialTmxParts = CString();
+    return choice;
+}
+}  // namespace
+
+bool CPlenwickDoc::SaveMapAs(bool ownFormat)
+{
+    for (;;) {
+        // A name typed without an extension takes the chosen filter's, a map's under "every file".
+        CFileDialog dialog(FALSE, L"pwm", nullptr, OFN_OVERWRITEPROMPT, ownFormat ? kMapFilter : kSaveFilter);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        const CString path = dialog.GetPathName();
+        switch (confirmOverwrite(*this, path)) {
+        case OverwriteChoice::Overwrite: return OnSaveDocument(path) != 0;
+        case OverwriteChoice::SaveAs: continue;
+        default: return false;
+        }
+    }
 }
 
-void CPlenwickDoc::OnFileSave()
+bool CPlenwickDoc::SaveMap(bool ownFormat)
 {
     if (m_path.IsEmpty())
-        OnFileSaveAs();
-    else
-        OnSaveDocument(m_path);
+        return SaveMapAs(ownFormat);
+    switch (confirmOverwrite(*this, m_path)) {
+    case OverwriteChoice::Overwrite: return OnSaveDocument(m_path) != 0;
+    case OverwriteChoice::SaveAs: return SaveMapAs(ownFormat);
+    default: return false;
+    }
 }

@@ -25,6 +25,8 @@ struct TmxLeftOut {
 };
 // "" when nothing was left out, else one line naming each kind with its count.
 std::wstring TmxLeftOutReport(const TmxLeftOut& left);
+// The same kinds with their counts alone, "" when nothing was left out.
+std::wstring TmxLeftOutList(const TmxLeftOut& left);
 
 struct TmxMap {
     int tileWidth = 0;

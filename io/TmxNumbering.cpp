@@ -56,7 +56,7 @@ void NumberTmxCells(TmxMap& map, int columns, int rows, int direction)
     }
 }
 
-std::wstring TmxLeftOutReport(const TmxLeftOut& left)
+std::wstring TmxLeftOutList(const TmxLeftOut& left)
 {
     const struct {
         long long count;
@@ -79,5 +79,11 @@ std::wstring TmxLeftOutReport(const TmxLeftOut& left)
             report += Translate(TR("Plenwick", "、"));
         report += TranslateFormat(item.what, {std::to_wstring(item.count)});
     }
-    return report.empty() ? report : TranslateFormat(TR("Plenwick", "TMXマップの一部を読み込めませんでした: %1"), {report});
+    return report;
+}
+
+std::wstring TmxLeftOutReport(const TmxLeftOut& left)
+{
+    const std::wstring list = TmxLeftOutList(left);
+    return list.empty() ? list : TranslateFormat(TR("Plenwick", "TMXマップの一部を読み込めませんでした: %1"), {list});
 }

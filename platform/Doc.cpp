@@ -35,7 +35,6 @@ CDocument::~CDocument() = default;
 BOOL CDocument::OnNewDocument()
 {
     SetTitle(Translate(kUntitled).c_str());
-    m_modified = false;
     return TRUE;
 }
 

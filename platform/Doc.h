@@ -26,8 +26,9 @@ public:
     // Tells every view but the sender (OnUpdate); they repaint when the event loop runs.
     void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
 
-    void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified != 0; }
-    BOOL IsModified() const { return m_modified; }
+    // Whether the document holds changes its file lacks; one that keeps no saved state
+    // never does.
+    virtual BOOL IsModified() const { return FALSE; }
 
     const CString& GetTitle() const { return m_title; }
     void SetTitle(const wchar_t* title);
@@ -41,7 +42,6 @@ public:
 private:
     std::vector<CView*> m_views;
     CString m_title;
-    bool m_modified = false;
 };
 
 class QPrinter;

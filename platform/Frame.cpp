@@ -1,6 +1,7 @@
 #include "platform/Frame.h"
 
 #include <map>
+#include <string_view>
 
 #include <QAction>
 #include <QActionGroup>
@@ -288,6 +289,7 @@ void CFrameWnd::UpdateCommandUI()
     }
     if (m_impl->statusBar)
         m_impl->statusBar->UpdateIndicators();
+    UpdateModifiedMarker();
 }
 
 void CFrameWnd::ScheduleCommandUIUpdate()
@@ -302,7 +304,23 @@ void CFrameWnd::OnUpdateFrameTitle()
 {
     CDocument* doc = GetActiveDocument();
     const std::wstring app = AfxGetAppName();
-    SetWindowText(doc ? (doc->GetTitle().Str() + L" - " + app).c_str() : app.c_str());
+    if (doc)
+        SetTitleWithMarker((doc->GetTitle().Str() + L" - " + app).c_str(), doc->GetTitle().Str().size());
+    else
+        CWnd::SetWindowText(app.c_str());
+    UpdateModifiedMarker();
+}
+
+void CFrameWnd::SetWindowText(const wchar_t* text)
+{
+    SetTitleWithMarker(text, std::wstring_view(text ? text : L"").size());
+}
+
+void CFrameWnd::UpdateModifiedMarker()
+{
+    CDocument* doc = GetActiveDocument();
+    if (m_window)
+        m_window->setWindowModified(doc && doc->IsModified());
 }
 
 void CFrameWnd::UpdateRecentFileMenu()

@@ -106,8 +106,12 @@ public:
     // The state the routing gives for a command now.
     CCmdUI QueryCommandUI(UINT id);
 
-    // Window title: document title, " - ", application title.
+    // Window title: document title, the modified marker, " - ", application title.
     void OnUpdateFrameTitle();
+    // A caption set by hand keeps the marker at its end.
+    void SetWindowText(const wchar_t* text) override;
+    // Shows whether the active document is modified (refreshed with the command states).
+    void UpdateModifiedMarker();
     // Command states are refreshed once the current event has been handled.
     void ScheduleCommandUIUpdate();
     // The recent-file entries of the File menu follow the application's list.

@@ -140,8 +140,9 @@ bool WriteFileAtomically(const wchar_t* path, const std::function<bool(const Wri
     };
     const bool opened = !QFileInfo(file.fileName()).isDir() && file.open(QIODevice::WriteOnly);
     const bool filled = opened && fill(write);
-    // commit() flushes the data to the disk before the rename.
-    if (filled && !writeFailed && file.commit())
+    // commit() flushes the data to the disk before the rename, but takes a failed flush of
+    // the last buffered bytes (a full disk) for success: flush first.
+    if (filled && !writeFailed && file.flush() && file.commit())
         return true;
     file.cancelWriting();
     if (!opened || writeFailed || filled)

@@ -163,16 +163,43 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags)
     return TRUE;
 }
 
+namespace {
+constexpr const char* kTitleProperty = "plenwick.title";
+
+// "[*]" is the toolkit's marker placeholder; doubled, it shows as itself.
+QString withoutPlaceholders(QString text)
+{
+    return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+}  // namespace
+
 void CWnd::SetWindowText(const wchar_t* text)
 {
-    if (QWidget* w = GetTopWidget())
-        w->setWindowTitle(QString::fromWCharArray(text ? text : L""));
+    if (QWidget* w = GetTopWidget()) {
+        const QString plain = QString::fromWCharArray(text ? text : L"");
+        w->setProperty(kTitleProperty, plain);
+        w->setWindowTitle(withoutPlaceholders(plain));
+    }
+}
+
+void CWnd::SetTitleWithMarker(const wchar_t* text, std::size_t markerAt)
+{
+    if (QWidget* w = GetTopWidget()) {
+        const QString plain = QString::fromWCharArray(text ? text : L"");
+        const qsizetype at = qsizetype(std::min<std::size_t>(markerAt, std::size_t(plain.size())));
+        w->setProperty(kTitleProperty, plain);
+        w->setWindowTitle(withoutPlaceholders(plain.left(at)) + QStringLiteral("[*]") +
+                          withoutPlaceholders(plain.mid(at)));
+    }
 }
 
 CString CWnd::GetWindowText() const
 {
     QWidget* w = GetTopWidget();
-    return w ? CString(w->windowTitle().toStdWString()) : CString();
+    if (!w)
+        return CString();
+    const QVariant plain = w->property(kTitleProperty);
+    return CString((plain.isValid() ? plain.toString() : w->windowTitle()).toStdWString());
 }
 
 BOOL CWnd::ShowWindow(int cmd)

@@ -1,5 +1,6 @@
 #pragma once
 // Windows with Win32-style scroll bars, mouse input and painting, on Qt widgets.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -70,7 +71,9 @@ public:
     void GetWindowRect(CRect* rect) const;
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
 
-    void SetWindowText(const wchar_t* text);
+    // The title. A frame shows its document's modified marker in it; GetWindowText
+    // answers the text as set, without the marker.
+    virtual void SetWindowText(const wchar_t* text);
     CString GetWindowText() const;
     BOOL ShowWindow(int cmd);
     bool IsWindowVisible() const;
@@ -95,6 +98,9 @@ protected:
     // For a window whose top-level someone else builds (a frame): title, geometry and
     // visibility calls act on it, and the windows inside find it with GetParentFrame.
     void AttachTopLevel(QWidget* topLevel);
+    // The title with the desktop's modified marker after its first markerAt characters;
+    // the marker shows while the top-level window is marked modified.
+    void SetTitleWithMarker(const wchar_t* text, std::size_t markerAt);
 
     virtual void OnPaint() {}
     virtual void OnLButtonDown(UINT, CPoint) {}

@@ -724,6 +724,58 @@
         <translation>Saving…</translation>
     </message>
     <message>
+        <source>復元用のコピーを保存できません: %1</source>
+        <translation>The recovery copy cannot be saved: %1</translation>
+    </message>
+    <message>
+        <source>前回保存されなかった変更があります。復元しますか?</source>
+        <translation>Plenwick did not close normally. Restore your unsaved changes?</translation>
+    </message>
+    <message>
+        <source>復元(&amp;R)</source>
+        <translation>&amp;Restore</translation>
+    </message>
+    <message>
+        <source>破棄(&amp;D)</source>
+        <translation>&amp;Discard</translation>
+    </message>
+    <message>
+        <source>後で(&amp;L)</source>
+        <translation>&amp;Later</translation>
+    </message>
+    <message>
+        <source>復元用のコピーが壊れているため開けません。%1 に残しました。</source>
+        <translation>The recovery copy is damaged and cannot be opened. It was kept as %1.</translation>
+    </message>
+    <message>
+        <source>作業中データ(*.pwm)|*.pwm||</source>
+        <translation>Plenwick maps (*.pwm)|*.pwm||</translation>
+    </message>
+    <message>
+        <source>%1 への変更を保存しますか?</source>
+        <translation>Save changes to %1?</translation>
+    </message>
+    <message>
+        <source>保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>保存しない(&amp;N)</source>
+        <translation>Do&amp;n&apos;t Save</translation>
+    </message>
+    <message>
+        <source>%1 には読み込めなかった部分があります (%2)。上書きすると失われます。</source>
+        <translation>%1 has parts that could not be read (%2). Overwriting it loses them.</translation>
+    </message>
+    <message>
+        <source>上書き(&amp;O)</source>
+        <translation>&amp;Overwrite</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存(&amp;A)</source>
+        <translation>Save &amp;As…</translation>
+    </message>
+    <message>
         <source>書き出しています…</source>
         <translation>Exporting…</translation>
     </message>

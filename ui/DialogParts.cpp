@@ -87,7 +87,7 @@ BOOL CDialogParts::OnInitDialog()
 
 void CDialogParts::OnCancel()
 {
-    DestroyWindow();
+    OnPartsClose();
 }
 
 void CDialogParts::PostNcDestroy()
@@ -303,6 +303,9 @@ void CDialogParts::OnZoom(UINT id)
 
 void CDialogParts::OnPartsClose()
 {
+    // Closing the chip set empties the map.
+    if (CPlenwickDoc* doc = GetActivePlenwickDoc(); doc && !doc->SaveModified())
+        return;
     DestroyWindow();
 }
 

@@ -117,7 +117,7 @@ TEST_F(Shell, MenusToolbarsAndKeysFollowTheCommandTable)
     EXPECT_EQ(edit[1]->property("plenwickTip").toString(), "やり直し");
     EXPECT_EQ(frame->ActionFor(ID_FILE_PRINT)->shortcuts(), QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_P)}));
     EXPECT_EQ(frame->ActionFor(ID_EDIT_COPY)->property("plenwickTip").toString(), "保存");
-    EXPECT_EQ(window->windowTitle(), "無題 - Plenwick");
+    EXPECT_EQ(frame->GetWindowText(), CString(L"無題 - Plenwick"));
     EXPECT_EQ(window->statusBar()->findChild<QLabel*>("idleMessage")->text(), "レディ");
 }
 
@@ -370,14 +370,14 @@ TEST_F(Shell, OpenedFilesJoinTheRecentListAndTheTitle)
     testing_support::WriteFileBytes(dir.Path("b.txt"), "3, 1\r\n4, 4, 4\r\n");
     ASSERT_EQ(doc->OpenByExtension(dir.WPath("a.txt")), 1);
     ASSERT_EQ(doc->OpenByExtension(dir.WPath("b.txt")), 1);
-    EXPECT_EQ(window->windowTitle(), "b.txt - Plenwick");
+    EXPECT_EQ(frame->GetWindowText(), CString(L"b.txt - Plenwick"));
     ASSERT_GE(app->RecentFiles().size(), 2u);
     EXPECT_EQ(app->RecentFiles()[0], dir.WPath("b.txt"));
     EXPECT_EQ(app->RecentFiles()[1], dir.WPath("a.txt"));
     // The second entry of the File menu's list opens a.txt again.
     frame->ExecuteCommand(ID_FILE_MRU_FILE1 + 1);
     EXPECT_EQ(doc->m_mapWidth, 2);
-    EXPECT_EQ(window->windowTitle(), "a.txt - Plenwick");
+    EXPECT_EQ(frame->GetWindowText(), CString(L"a.txt - Plenwick"));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ protected:
         for (int x = 0; x < 32; ++x)
             for (int y = 0; y < 16; ++y)
                 doc.m_cells.WriteColumn(x)[y] = x * 100 + y;
+        doc.MarkClean();   // as just saved: New asks nothing
     }
     void TearDown() override
     {
@@ -64,14 +65,17 @@ TEST_F(SizeCommands, MapSizeKeepsTheOverlap)
     EXPECT_EQ(doc.m_undoCount, 0) << "size changes are no undo step";
 }
 
-TEST_F(SizeCommands, NewEmptiesTheMapAndKeepsThePath)
+TEST_F(SizeCommands, NewEmptiesTheMapAndLeavesItUntitledAndClean)
 {
     doc.m_path = L"/tmp/a.pwm";
+    doc.SetTitle(L"a.pwm");
     answer(L"32", L"16");
     doc.OnNewMap();
     EXPECT_EQ(doc.m_cells[0][0].chip, -1);
     EXPECT_EQ(doc.m_cells[31][15].chip, -1);
-    EXPECT_EQ(doc.m_path, CString(L"/tmp/a.pwm"));
+    EXPECT_TRUE(doc.m_path.IsEmpty());
+    EXPECT_EQ(doc.GetTitle(), CString(L"無題"));
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(SizeCommands, CancelAndUnusableValuesChangeNothing)

@@ -216,14 +216,14 @@ TEST_F(TmxShell, TmxJoinsTheTitleAndTheRecentList)
                                                "1,2,3,\n4,5,6"));
     WriteFileBytes(dir.Path("b.txt"), "1, 1\r\n4\r\n");
     ASSERT_EQ(doc->OpenByExtension(dir.WPath("m.tmx")), 1);
-    EXPECT_EQ(window->windowTitle(), "m.tmx - Plenwick");
+    EXPECT_EQ(frame->GetWindowText(), CString(L"m.tmx - Plenwick"));
     ASSERT_EQ(doc->OpenByExtension(dir.WPath("b.txt")), 1);
     ASSERT_GE(app->RecentFiles().size(), 2u);
     EXPECT_EQ(app->RecentFiles()[1], dir.WPath("m.tmx"));
     frame->ExecuteCommand(ID_FILE_MRU_FILE1 + 1);
     EXPECT_EQ(doc->m_mapWidth, 3);
     EXPECT_EQ(doc->m_cells[2][1].chip, 20);   // tile 5 is (5, 0): chip 5 × 4 rows + 0
-    EXPECT_EQ(window->windowTitle(), "m.tmx - Plenwick");
+    EXPECT_EQ(frame->GetWindowText(), CString(L"m.tmx - Plenwick"));
 }
 
 struct BatchRun {

@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     // other's recent-file lists.
     QTemporaryDir scratch;
     qputenv("XDG_CONFIG_HOME", QDir(scratch.path()).filePath("config").toUtf8());
+    // Recovery copies too: an editor under test must not offer another process's.
+    qputenv("XDG_STATE_HOME", QDir(scratch.path()).filePath("state").toUtf8());
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         QDir(scratch.path()).mkpath("runtime");
         QFile::setPermissions(QDir(scratch.path()).filePath("runtime"), QFileDevice::ReadOwner |

@@ -23,6 +23,16 @@ void RecordingResponder::OnMessageBox(const CString& text, const CString& captio
     messages.push_back({text, caption});
 }
 
+int RecordingResponder::OnQuestion(const ModalQuestion& question)
+{
+    questions.push_back(question);
+    if (questionAnswers.empty())
+        return question.escapeIndex;
+    const int answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
 std::optional<CString> RecordingResponder::OnFileDialog(bool)
 {
     if (filePaths.empty())

@@ -33,12 +33,15 @@ public:
 
     struct Message { CString text; CString caption; };
     std::vector<Message> messages;
+    std::vector<ModalQuestion> questions;                    // every question asked
+    std::deque<int> questionAnswers;                         // button indexes; none left: Escape
     std::deque<std::optional<CString>> filePaths;            // answers for file dialogs
     std::deque<int> fileFilters;  // filters picked in them (1-based); none: the preselected
     std::deque<std::function<int(CDialog&)>> dialogAnswers;  // answers for modal dialogs
     std::deque<std::optional<CString>> printPaths;           // PDF files for print dialogs
 
     void OnMessageBox(const CString& text, const CString& caption) override;
+    int OnQuestion(const ModalQuestion& question) override;
     std::optional<CString> OnFileDialog(bool open) override;
     std::optional<CString> OnFileDialogWithFilter(bool open, int& filter) override;
     int OnDialog(CDialog& dialog) override;

@@ -224,6 +224,7 @@ TEST_P(PaletteCloseTest, ClosingResetsTheDocument)
     ed.frame->ExecuteCommand(ID_TOOL_PEN);
     ASSERT_EQ(doc.m_tool, ID_TOOL_PEN);
     QPointer<QWidget> top = parts->GetTopWidget();
+    responder.questionAnswers.push_back(1);   // the chips painted go: Don't Save
 
     switch (GetParam()) {
     case CloseBy::Menu: MenuAction(*parts, "閉じる")->trigger(); break;
@@ -232,6 +233,7 @@ TEST_P(PaletteCloseTest, ClosingResetsTheDocument)
     }
     Settle();
 
+    EXPECT_EQ(responder.questions.size(), 1u);
     EXPECT_EQ(doc.m_pParts, nullptr);
     EXPECT_TRUE(top.isNull() || !top->isVisible());
     EXPECT_FALSE(AnyPaletteShowing());

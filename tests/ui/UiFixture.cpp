@@ -130,6 +130,7 @@ void EditorTest::SetUp()
         ed.view->SetScrollInfo(bar, &si, TRUE);
     }
     ed.view->UpdateScrollRanges();
+    doc.MarkClean();
 }
 
 void EditorTest::TearDown()
