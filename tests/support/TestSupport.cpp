@@ -33,6 +33,12 @@ int RecordingResponder::OnQuestion(const ModalQuestion& question)
     return answer;
 }
 
+bool RecordingResponder::OnProgress(const CString& label, long long, long long)
+{
+    progressLabels.push_back(label);
+    return cancelProgressAtStep == 0 || int(progressLabels.size()) < cancelProgressAtStep;
+}
+
 std::optional<CString> RecordingResponder::OnFileDialog(bool)
 {
     if (filePaths.empty())

@@ -39,6 +39,8 @@ public:
     std::deque<int> fileFilters;  // filters picked in them (1-based); none: the preselected
     std::deque<std::function<int(CDialog&)>> dialogAnswers;  // answers for modal dialogs
     std::deque<std::optional<CString>> printPaths;           // PDF files for print dialogs
+    std::vector<CString> progressLabels;                     // the label of every step
+    int cancelProgressAtStep = 0;                            // 1-based; 0: never cancel
 
     void OnMessageBox(const CString& text, const CString& caption) override;
     int OnQuestion(const ModalQuestion& question) override;
@@ -46,6 +48,7 @@ public:
     std::optional<CString> OnFileDialogWithFilter(bool open, int& filter) override;
     int OnDialog(CDialog& dialog) override;
     std::optional<CString> OnPrintDialog() override;
+    bool OnProgress(const CString& label, long long done, long long total) override;
 
 private:
     ModalResponder* m_previous;
