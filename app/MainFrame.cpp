@@ -2,7 +2,23 @@
 
 #include <iterator>
 
+#include "platform/Profile.h"
 #include "res/Ids.h"
+#include "ui/Overview.h"
+#include "ui/PlenwickView.h"
+
+namespace {
+// Where the overview's shown state and place are kept in the settings.
+constexpr const wchar_t* kOverviewSection = L"Overview";
+}  // namespace
+
+CMainFrame::CMainFrame() = default;
+
+// The view has gone by now; the overview keeps what it needs to be saved.
+CMainFrame::~CMainFrame()
+{
+    SaveOverviewState();
+}
 
 int CMainFrame::OnCreate()
 {
@@ -34,10 +50,63 @@ void CMainFrame::OnUpdateViewTools(CCmdUI* ui)
     ui->SetCheck(m_wndToolsBar.IsVisible() ? 1 : 0);
 }
 
+void CMainFrame::OnViewOverview()
+{
+    if (COverview* overview = MakeOverview()) {
+        overview->Show(!overview->IsShown());
+        SaveOverviewState();
+    }
+}
+
+void CMainFrame::OnUpdateViewOverview(CCmdUI* ui)
+{
+    ui->SetCheck(m_overview && m_overview->IsShown() ? 1 : 0);
+}
+
+void CMainFrame::RestoreOverview()
+{
+    if (GetProfileInt(kOverviewSection, L"Shown", 0) == 0)
+        return;
+    if (COverview* overview = MakeOverview())
+        overview->Show(true);
+}
+
+COverview* CMainFrame::MakeOverview()
+{
+    if (m_overview)
+        return m_overview.get();
+    auto* view = dynamic_cast<CPlenwickView*>(GetActiveView());
+    if (!view)
+        return nullptr;
+    m_overview = std::make_unique<COverview>(*view);
+    const int width = GetProfileInt(kOverviewSection, L"Width", 0);
+    const int height = GetProfileInt(kOverviewSection, L"Height", 0);
+    if (width > 0 && height > 0)
+        m_overview->SetWindowPos(nullptr, GetProfileInt(kOverviewSection, L"Left", 0),
+                                 GetProfileInt(kOverviewSection, L"Top", 0), width, height, SWP_NOZORDER);
+    else
+        m_overview->PlaceBesideMainWindow();
+    return m_overview.get();
+}
+
+void CMainFrame::SaveOverviewState() const
+{
+    if (!m_overview)
+        return;   // not shown in this run: what was saved before still holds
+    CRect place;
+    m_overview->GetWindowRect(&place);
+    WriteProfileInt(kOverviewSection, L"Shown", m_overview->IsShown() ? 1 : 0);
+    WriteProfileInt(kOverviewSection, L"Left", place.left);
+    WriteProfileInt(kOverviewSection, L"Top", place.top);
+    WriteProfileInt(kOverviewSection, L"Width", place.Width());
+    WriteProfileInt(kOverviewSection, L"Height", place.Height());
+}
+
 bool CMainFrame::OnOwnCommand(UINT id, CCmdUI* ui)
 {
     static constexpr CommandEntry table[] = {
         OnCommand<&CMainFrame::OnViewTools, &CMainFrame::OnUpdateViewTools>(ID_VIEW_TOOLS),
+        OnCommand<&CMainFrame::OnViewOverview, &CMainFrame::OnUpdateViewOverview>(ID_VIEW_OVERVIEW),
     };
     return DispatchCommand(table, id, ui) || CFrameWnd::OnOwnCommand(id, ui);
 }

@@ -559,5 +559,21 @@
         <source>レイヤー %1</source>
         <translation>Layer %1</translation>
     </message>
+    <message>
+        <source>全体図(&amp;O)</source>
+        <translation>&amp;Overview</translation>
+    </message>
+    <message>
+        <source>マップ全体の縮図の 表示/非表示</source>
+        <translation>Show or hide the overview of the whole map</translation>
+    </message>
+    <message>
+        <source>全体図の表示切り替え</source>
+        <translation>Toggle overview</translation>
+    </message>
+    <message>
+        <source>全体図</source>
+        <translation>Overview</translation>
+    </message>
 </context>
 </TS>

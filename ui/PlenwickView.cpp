@@ -73,7 +73,11 @@ void CellChip(CDC& dc, const MapGeometry& g, const CDialogParts& parts, int chip
 
 CPlenwickView::CPlenwickView() = default;
 
-CPlenwickView::~CPlenwickView() = default;
+CPlenwickView::~CPlenwickView()
+{
+    if (m_follower)
+        m_follower->OnViewGone();
+}
 
 CPlenwickDoc* CPlenwickView::GetDocument() const
 {
@@ -232,6 +236,8 @@ void CPlenwickView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     FollowLayout();
     CView::OnUpdate(sender, hint, hintObject);
     ShowPointerCell();
+    if (m_follower)
+        m_follower->OnViewChanged();
 }
 
 void CPlenwickView::ShowPointerCell()
@@ -381,4 +387,6 @@ void CPlenwickView::OnSize(UINT type, int cx, int cy)
 {
     CView::OnSize(type, cx, cy);
     UpdateScrollRanges();
+    if (m_follower)
+        m_follower->OnViewChanged();
 }
