@@ -33,8 +33,10 @@ int CPlenwickDoc::OpenPartsImage(const wchar_t* pathArgument)
     CloseChipSet();
     m_chipSet.Replace(path, bitmap);
     // From here the palette owns itself and deletes itself when its window closes.
-    if (m_showsPalette)
+    if (m_showsPalette) {
         m_pParts = new CDialogParts(m_chipSet);
+        m_chipSetWatch.Watch(path);
+    }
     return 1;
 }
 
@@ -49,6 +51,7 @@ void CPlenwickDoc::CloseChipSet()
 void CPlenwickDoc::OnPartsClosed()
 {
     m_pParts = nullptr;
+    m_chipSetWatch.Stop();
     m_chipSet.Clear();
     ClearSelection();
     ClearMap();

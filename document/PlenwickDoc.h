@@ -8,6 +8,7 @@
 #include "document/MapGrid.h"
 #include "platform/CString.h"
 #include "platform/Doc.h"
+#include "platform/FileWatch.h"
 #include "platform/Types.h"
 
 class CDialogParts;
@@ -137,6 +138,9 @@ public:
     // Closes the palette, or without one forgets the chip set; either resets the map.
     void CloseChipSet();
     void OnPartsClosed();
+    // Reads the open chip set's file again in place, keeping the map and every state of
+    // the editing; a picture that cannot be read changes nothing (ChipSetReload.cpp).
+    void ReloadChipSet();
 
     // Size commands (SizeCommands.cpp)
     void OnNewMap();
@@ -157,6 +161,7 @@ public:
     int m_currentLayer = 0;
     std::uint64_t m_layersVersion = 0;
     ChipSet m_chipSet;
+    CFileWatch m_chipSetWatch{[this] { ReloadChipSet(); }};   // follows the open chip set's file
     bool m_showsPalette = true;   // false without windows: a chip set opens without a palette
     ClipBlock m_clip;
     int m_hasSelection = 0;

@@ -560,6 +560,14 @@
         <translation>Layer %1</translation>
     </message>
     <message>
+        <source>チップ画像を読み込み直せません: %1</source>
+        <translation>Chip set not reloaded: %1</translation>
+    </message>
+    <message>
+        <source>チップ画像を読み込み直しました</source>
+        <translation>Chip set reloaded</translation>
+    </message>
+    <message>
         <source>全体図(&amp;O)</source>
         <translation>&amp;Overview</translation>
     </message>
