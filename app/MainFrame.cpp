@@ -52,10 +52,11 @@ void CMainFrame::OnUpdateViewTools(CCmdUI* ui)
 
 void CMainFrame::OnViewOverview()
 {
-    if (COverview* overview = MakeOverview()) {
-        overview->Show(!overview->IsShown());
-        SaveOverviewState();
-    }
+    if (m_overview && m_overview->IsShown())
+        m_overview->Show(false);
+    else
+        ShowOverview();
+    SaveOverviewState();
 }
 
 void CMainFrame::OnUpdateViewOverview(CCmdUI* ui)
@@ -65,20 +66,23 @@ void CMainFrame::OnUpdateViewOverview(CCmdUI* ui)
 
 void CMainFrame::RestoreOverview()
 {
-    if (GetProfileInt(kOverviewSection, L"Shown", 0) == 0)
-        return;
-    if (COverview* overview = MakeOverview())
-        overview->Show(true);
+    if (GetProfileInt(kOverviewSection, L"Shown", 0) != 0)
+        ShowOverview();
 }
 
-COverview* CMainFrame::MakeOverview()
+// Made on first use and placed once it shows, when the size of its decoration is known.
+void CMainFrame::ShowOverview()
 {
-    if (m_overview)
-        return m_overview.get();
-    auto* view = dynamic_cast<CPlenwickView*>(GetActiveView());
-    if (!view)
-        return nullptr;
-    m_overview = std::make_unique<COverview>(*view);
+    const bool made = !m_overview;
+    if (made) {
+        auto* view = dynamic_cast<CPlenwickView*>(GetActiveView());
+        if (!view)
+            return;
+        m_overview = std::make_unique<COverview>(*view);
+    }
+    m_overview->Show(true);
+    if (!made)
+        return;
     const int width = GetProfileInt(kOverviewSection, L"Width", 0);
     const int height = GetProfileInt(kOverviewSection, L"Height", 0);
     if (width > 0 && height > 0)
@@ -86,7 +90,6 @@ COverview* CMainFrame::MakeOverview()
                                  GetProfileInt(kOverviewSection, L"Top", 0), width, height, SWP_NOZORDER);
     else
         m_overview->PlaceBesideMainWindow();
-    return m_overview.get();
 }
 
 void CMainFrame::SaveOverviewState() const

@@ -31,7 +31,7 @@ protected:
     bool OnOwnCommand(UINT id, CCmdUI* ui) override;
 
 private:
-    COverview* MakeOverview();
+    void ShowOverview();
     void SaveOverviewState() const;
     std::unique_ptr<COverview> m_overview;
 };
