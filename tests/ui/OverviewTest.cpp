@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QMainWindow>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -414,9 +415,13 @@ TEST_F(OverviewTest, CommandChecksAndKeysStillWork)
     ed.doc->PushUndo();
     ed.doc->m_cells.WriteColumn(0)[0] = 3;
     ed.doc->UpdateAllViews(nullptr, 0, nullptr);
+    // The user goes from the main window to the overview.
+    QWidget* main = ed.frame->GetMainWindow();
     QWidget* top = overview->GetTopWidget();
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == top; }, 3000));
+    for (QWidget* window : {main, top}) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 3000));
+    }
     QTest::keyClick(overview->GetClientWidget(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(ed.doc->m_cells[0][0].chip, -1);
 
