@@ -185,21 +185,31 @@ void BM_OverviewUpdateAfterPenPress(benchmark::State& state)
 BENCHMARK(BM_OverviewUpdateAfterPenPress)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One wheel notch over the view at 200 %: the view scrolls three rows and repaints, and
-// the overview, when it shows, moves its frame. Without it first, for comparison.
-void WheelNotches(benchmark::State& state, const char* name)
+// the overview, when it shows, moves its frame. Without it first, for comparison; with
+// it, the overview's own share is kept too.
+void WheelNotches(benchmark::State& state, const char* name, TimedFollower* follower)
 {
     QWidget* client = g_editor->view->GetClientWidget();
+    QWidget* overviewWindow = g_overview->GetTopWidget();
     const int rebuilds = g_overview->Rebuilds();
     int angle = -120;
     for (auto _ : state) {
+        double share = 0;
         Timed(state, name, [&] {
             const QPointF at(kViewW / 2, kViewH / 2);
             QWheelEvent event(at, client->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(client, &event);
             g_editor->view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-            QCoreApplication::processEvents();   // the overview's frame, moved
+            // The overview's frame, moved.
+            const auto start = std::chrono::steady_clock::now();
+            QCoreApplication::sendPostedEvents(overviewWindow, QEvent::UpdateRequest);
+            share = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
+        if (follower) {
+            g_times["the overview's share of a notch"].push_back((follower->seconds + share) * 1000);
+            follower->seconds = 0;
+        }
         angle = -angle;
     }
     if (g_overview->Rebuilds() != rebuilds)
@@ -209,7 +219,7 @@ void WheelNotches(benchmark::State& state, const char* name)
 void BM_WheelNotchWithoutOverview(benchmark::State& state)
 {
     g_overview->Show(false);
-    WheelNotches(state, "one wheel notch, no overview");
+    WheelNotches(state, "one wheel notch, no overview", nullptr);
     g_overview->Show(true);
     Settle();
     RepaintOverview();
@@ -218,7 +228,10 @@ BENCHMARK(BM_WheelNotchWithoutOverview)->Iterations(300)->UseManualTime()->Unit(
 
 void BM_WheelNotchWithOverview(benchmark::State& state)
 {
-    WheelNotches(state, "one wheel notch with the overview");
+    TimedFollower follower;
+    g_editor->view->SetFollower(&follower);
+    WheelNotches(state, "one wheel notch with the overview", &follower);
+    g_editor->view->SetFollower(g_overview);
 }
 BENCHMARK(BM_WheelNotchWithOverview)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -262,6 +275,7 @@ int main(int argc, char** argv)
         {"overview update after a pen press", 0.5},
         {"one wheel notch, no overview", 2},
         {"one wheel notch with the overview", 2},
+        {"the overview's share of a notch", 0.1},
         {"reloading a 1024 x 1024 PNG chip set", 100},
     };
     std::printf("On %d x %d, view %d x %d at 200 %%, overview %d x %d (min / median / max, ms):\n", kSide, kSide,

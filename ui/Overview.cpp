@@ -14,15 +14,23 @@ namespace {
 // Colours of the overview itself, not settings.
 constexpr COLORREF kFrameColor = RGB(255, 0, 0);
 constexpr COLORREF kBackdrop = RGB(64, 64, 64);
+// A view far smaller than the map still gets a frame that can be seen.
+constexpr int kMinFrame = 5;
 
 // The span of content pixels [from, to) of a map `content` pixels long, on an image of
-// `pixels`: the first pixel it reaches and one past the last.
+// `pixels`: the first pixel it reaches and one past the last, widened about its middle
+// to kMinFrame pixels where the image has them.
 std::pair<int, int> SpanOnImage(long long from, long long to, long long content, int pixels)
 {
     to = std::min(to, content);
-    const long long first = from * pixels / content;
-    const long long last = (to * pixels + content - 1) / content;
-    return {int(first), int(std::max(last, first + 1))};
+    long long first = from * pixels / content;
+    long long last = std::max((to * pixels + content - 1) / content, first + 1);
+    const long long shortBy = std::min<long long>(kMinFrame, pixels) - (last - first);
+    if (shortBy > 0) {
+        first = std::clamp(first - shortBy / 2, 0LL, pixels - std::min<long long>(kMinFrame, pixels));
+        last = first + std::min<long long>(kMinFrame, pixels);
+    }
+    return {int(first), int(last)};
 }
 
 }  // namespace

@@ -302,6 +302,32 @@ TEST_F(OverviewTest, ClicksDragsAndTheWheelMoveTheView)
     EXPECT_EQ(overview->Rebuilds(), rebuilds);
 }
 
+// On a map far larger than the view the frame still shows, five pixels square about the
+// view's middle, up to the far corner.
+TEST_F(OverviewTest, SmallViewGetsAFrameThatShows)
+{
+    OpenChipSet(64, 48);
+    ed.doc->ResizeMap(4096, 4096, 1);
+    ed.frame->ExecuteCommand(ID_ZOOM_200);
+    Shot();
+    const CRect place = overview->Image().Placement();
+    ASSERT_EQ(place, CRect(25, 0, 175, 150));
+    QWidget* client = overview->GetClientWidget();
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(100, 70));
+    CRect frameRect = overview->FrameRect();
+    EXPECT_EQ(frameRect.Width(), 5);
+    EXPECT_EQ(frameRect.Height(), 5);
+    EXPECT_NEAR(frameRect.left + 2, 100, 1);
+    EXPECT_NEAR(frameRect.top + 2, 70, 1);
+    const QImage shot = Shot();
+    EXPECT_EQ(PixelAt(shot, frameRect.left, frameRect.top), kFrame);
+    EXPECT_EQ(PixelAt(shot, frameRect.right - 1, frameRect.bottom - 1), kFrame);
+
+    QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(place.right - 1, place.bottom - 1));
+    frameRect = overview->FrameRect();
+    EXPECT_EQ(frameRect, CRect(place.right - 5, place.bottom - 5, place.right, place.bottom));
+}
+
 // Each step of a pen stroke repaints the one cell it changed, and undo and redo the
 // cells of the stroke; every dot stays the mean of its cells.
 TEST_F(OverviewTest, PenStrokeAndUndoRepaintOnlyTheChangedCells)
