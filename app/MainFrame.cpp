@@ -71,6 +71,7 @@ void CMainFrame::RestoreOverview()
 }
 
 // Made on first use and placed once it shows, when the size of its decoration is known.
+// The keyboard stays with the main window: the overview only shows where the view is.
 void CMainFrame::ShowOverview()
 {
     const bool made = !m_overview;
@@ -81,15 +82,16 @@ void CMainFrame::ShowOverview()
         m_overview = std::make_unique<COverview>(*view);
     }
     m_overview->Show(true);
-    if (!made)
-        return;
-    const int width = GetProfileInt(kOverviewSection, L"Width", 0);
-    const int height = GetProfileInt(kOverviewSection, L"Height", 0);
-    if (width > 0 && height > 0)
-        m_overview->SetWindowPos(nullptr, GetProfileInt(kOverviewSection, L"Left", 0),
-                                 GetProfileInt(kOverviewSection, L"Top", 0), width, height, SWP_NOZORDER);
-    else
-        m_overview->PlaceBesideMainWindow();
+    if (made) {
+        const int width = GetProfileInt(kOverviewSection, L"Width", 0);
+        const int height = GetProfileInt(kOverviewSection, L"Height", 0);
+        if (width > 0 && height > 0)
+            m_overview->SetWindowPos(nullptr, GetProfileInt(kOverviewSection, L"Left", 0),
+                                     GetProfileInt(kOverviewSection, L"Top", 0), width, height, SWP_NOZORDER);
+        else
+            m_overview->PlaceBesideMainWindow();
+    }
+    ShowWindow(SW_SHOW);
 }
 
 void CMainFrame::SaveOverviewState() const

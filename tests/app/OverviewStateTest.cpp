@@ -35,6 +35,10 @@ TEST_F(OverviewState, ShownStateAndPlaceComeBackAfterARestart)
     Restart();
     ASSERT_TRUE(Shown());
     EXPECT_TRUE(frame->QueryCommandUI(ID_VIEW_OVERVIEW).m_checked);
+    // The keyboard stays with the map.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == frame->GetMainWindow(); }, 3000));
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeWindow(), frame->GetMainWindow());
     CRect after;
     frame->GetOverview()->GetWindowRect(&after);
     EXPECT_EQ(after, before);
