@@ -10,7 +10,7 @@ class CPlenwickDoc;
 
 class COverview : public CDialog, public ViewFollower {
 public:
-    // Made hidden, beside nothing; the view outlives it or says when it goes.
+    // Made hidden. The view outlives it, or tells it when it goes.
     explicit COverview(CPlenwickView& view);
     ~COverview() override;
 

@@ -198,21 +198,27 @@ CRect OverviewImage::Update(const CPlenwickDoc& doc)
     if (!m_built)
         return touched;
     std::vector<std::uint8_t> changed(std::size_t(m_mapW), 0);
-    bool any = false;
+    long long columns = 0;
     for (int i = 0; i < doc.LayerCount(); ++i) {
         const MapGrid& grid = doc.LayerCells(i);
-        MapGrid& copy = m_copies[std::size_t(i)];
+        const MapGrid& copy = m_copies[std::size_t(i)];
         if (grid.Version() == copy.Version())
             continue;
         const std::size_t width = std::min({grid.size(), copy.size(), std::size_t(m_mapW)});
         for (std::size_t x = 0; x < width; ++x)
-            if (grid[x].Chips() != copy[x].Chips()) {
+            if (grid[x].Chips() != copy[x].Chips() && !changed[x]) {
                 changed[x] = 1;
-                any = true;
+                ++columns;
             }
     }
+    // Comparing most of the map cell by cell costs more than building it anew, which
+    // the next paint does.
+    if (columns * 4 > m_mapW) {
+        m_built = false;
+        return Placement();
+    }
     std::vector<const int*> before, after;
-    for (std::size_t x = 0; any && x < changed.size(); ++x) {
+    for (std::size_t x = 0; columns > 0 && x < changed.size(); ++x) {
         if (!changed[x])
             continue;
         VisibleColumns(doc, true, x, before);

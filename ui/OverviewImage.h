@@ -24,7 +24,8 @@ public:
     void Build(CPlenwickDoc& doc, int width, int height);
     // Works out again the dots of the cells whose shown chip changed since the last
     // build or update, found by the columns the map no longer shares with the image's
-    // copy of it. Returns the pixels that changed, in window coordinates.
+    // copy of it. Returns the pixels that changed, in window coordinates. When most
+    // columns changed it leaves the image to be built anew and returns all of it.
     CRect Update(const CPlenwickDoc& doc);
     // Forgets the map: nothing of it is kept while the overview is hidden.
     void Release();

@@ -365,6 +365,24 @@ TEST_F(OverviewTest, PenStrokeAndUndoRepaintOnlyTheChangedCells)
     EXPECT_EQ(overview->Rebuilds(), rebuilds);
 }
 
+// An edit of the whole map, and its undo, lay the overview out anew.
+TEST_F(OverviewTest, FillingTheWholeMapBuildsItAnew)
+{
+    PatternMap(300, 100);
+    Shot();
+    const CRect place = overview->Image().Placement();
+    const int rebuilds = overview->Rebuilds();
+    ed.doc->m_pParts->m_primary = CPoint(1, 1);
+    ed.frame->ExecuteCommand(ID_TOOL_FILL);
+    QTest::mouseClick(ed.view->GetClientWidget(), Qt::LeftButton, {}, QPoint(30, 30));
+    ASSERT_EQ(ed.doc->m_cells[299][99].chip, 4);
+    ExpectMapInPlace(Shot(), place, 1);
+    EXPECT_EQ(overview->Rebuilds(), rebuilds + 1);
+    ed.frame->ExecuteCommand(ID_EDIT_UNDO);
+    ExpectMapInPlace(Shot(), place, 1);
+    EXPECT_EQ(overview->Rebuilds(), rebuilds + 2);
+}
+
 // A map opened from a file and a new window size each lay the overview out again.
 TEST_F(OverviewTest, LoadAndResizeRebuildIt)
 {
