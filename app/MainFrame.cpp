@@ -4,7 +4,23 @@
 
 #include "app/PlenwickApp.h"
 #include "document/PlenwickDoc.h"
+#include "platform/Profile.h"
 #include "res/Ids.h"
+#include "ui/Overview.h"
+#include "ui/PlenwickView.h"
+
+namespace {
+// Where the overview's shown state and place are kept in the settings.
+constexpr const wchar_t* kOverviewSection = L"Overview";
+}  // namespace
+
+CMainFrame::CMainFrame() = default;
+
+// The view has gone by now; the overview keeps what it needs to be saved.
+CMainFrame::~CMainFrame()
+{
+    SaveOverviewState();
+}
 
 int CMainFrame::OnCreate()
 {
@@ -42,10 +58,68 @@ void CMainFrame::OnDropFiles(const std::vector<CString>& localPaths, int nonLoca
         doc->OpenDroppedFiles(localPaths, nonLocalCount);
 }
 
+void CMainFrame::OnViewOverview()
+{
+    if (m_overview && m_overview->IsShown())
+        m_overview->Show(false);
+    else
+        ShowOverview();
+    SaveOverviewState();
+}
+
+void CMainFrame::OnUpdateViewOverview(CCmdUI* ui)
+{
+    ui->SetCheck(m_overview && m_overview->IsShown() ? 1 : 0);
+}
+
+void CMainFrame::RestoreOverview()
+{
+    if (GetProfileInt(kOverviewSection, L"Shown", 0) != 0)
+        ShowOverview();
+}
+
+// Made on first use and placed once it shows, when the size of its decoration is known.
+// The keyboard stays with the main window: the overview only shows where the view is.
+void CMainFrame::ShowOverview()
+{
+    const bool made = !m_overview;
+    if (made) {
+        auto* view = dynamic_cast<CPlenwickView*>(GetActiveView());
+        if (!view)
+            return;
+        m_overview = std::make_unique<COverview>(*view);
+    }
+    m_overview->Show(true);
+    if (made) {
+        const int width = GetProfileInt(kOverviewSection, L"Width", 0);
+        const int height = GetProfileInt(kOverviewSection, L"Height", 0);
+        if (width > 0 && height > 0)
+            m_overview->SetWindowPos(nullptr, GetProfileInt(kOverviewSection, L"Left", 0),
+                                     GetProfileInt(kOverviewSection, L"Top", 0), width, height, SWP_NOZORDER);
+        else
+            m_overview->PlaceBesideMainWindow();
+    }
+    ShowWindow(SW_SHOW);
+}
+
+void CMainFrame::SaveOverviewState() const
+{
+    if (!m_overview)
+        return;   // not shown in this run: what was saved before still holds
+    CRect place;
+    m_overview->GetWindowRect(&place);
+    WriteProfileInt(kOverviewSection, L"Shown", m_overview->IsShown() ? 1 : 0);
+    WriteProfileInt(kOverviewSection, L"Left", place.left);
+    WriteProfileInt(kOverviewSection, L"Top", place.top);
+    WriteProfileInt(kOverviewSection, L"Width", place.Width());
+    WriteProfileInt(kOverviewSection, L"Height", place.Height());
+}
+
 bool CMainFrame::OnOwnCommand(UINT id, CCmdUI* ui)
 {
     static constexpr CommandEntry table[] = {
         OnCommand<&CMainFrame::OnViewTools, &CMainFrame::OnUpdateViewTools>(ID_VIEW_TOOLS),
+        OnCommand<&CMainFrame::OnViewOverview, &CMainFrame::OnUpdateViewOverview>(ID_VIEW_OVERVIEW),
     };
     return DispatchCommand(table, id, ui) || CFrameWnd::OnOwnCommand(id, ui);
 }

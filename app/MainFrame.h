@@ -1,15 +1,30 @@
 #pragma once
-// The main window: menus, the main and tools toolbars and the status bar around the view.
+// The main window: menus, the main and tools toolbars and the status bar around the view,
+// and the overview beside it.
+#include <memory>
+
 #include "platform/Frame.h"
+
+class COverview;
 
 class CMainFrame : public CFrameWnd {
 public:
+    CMainFrame();
+    ~CMainFrame() override;
+
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
     CToolBar m_wndToolsBar;
 
     void OnViewTools();
     void OnUpdateViewTools(CCmdUI* ui);
+    void OnViewOverview();
+    void OnUpdateViewOverview(CCmdUI* ui);
+    // Shows the overview where it was if it was shown when the editor last closed; once
+    // the view is there.
+    void RestoreOverview();
+    // Null until the overview is first shown.
+    COverview* GetOverview() const { return m_overview.get(); }
 
     // A modified map is asked about before the window closes (close button, File > Exit).
     bool CanCloseFrame() override;
@@ -24,4 +39,7 @@ protected:
 
 private:
     bool m_sessionEnding = false;   // the windows close without a question
+    void ShowOverview();
+    void SaveOverviewState() const;
+    std::unique_ptr<COverview> m_overview;
 };

@@ -27,6 +27,8 @@ BOOL CPlenwickApp::InitInstance()
     if (!ProcessShellCommand(newMap))
         return FALSE;
     m_pMainWnd->ShowWindow(SW_SHOW);
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+        frame->RestoreOverview();
     m_recovery = std::make_unique<CRecovery>(*static_cast<CPlenwickDoc*>(GetDocTemplate()->GetDocument()));
     const std::optional<CString> restored = m_recovery->OfferLeftCopies();
     // A restored copy of the file named on the command line already is that file.

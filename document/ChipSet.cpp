@@ -1,5 +1,7 @@
 #include "document/ChipSet.h"
 
+#include <algorithm>
+
 #include "document/Settings.h"
 
 namespace {
@@ -23,6 +25,8 @@ void ChipSet::Replace(const wchar_t* path, HBITMAP bitmap)
     m_imageWidth = size.cx;
     m_imageHeight = size.cy;
     m_loaded = true;
+    ++m_version;
+    CountMeans();
 }
 
 void ChipSet::Clear()
@@ -31,6 +35,8 @@ void ChipSet::Clear()
     m_memDC.SelectBitmap(nullptr);
     m_imageWidth = m_imageHeight = 0;
     m_loaded = false;
+    ++m_version;
+    CountMeans();
 }
 
 int ChipSet::Columns() const
@@ -41,4 +47,47 @@ int ChipSet::Columns() const
 int ChipSet::Rows() const
 {
     return ChipsAcross(m_imageHeight, g_chipHeight);
+}
+
+const std::vector<COLORREF>& ChipSet::MeanColors()
+{
+    if (m_meansChipW != g_chipWidth || m_meansChipH != g_chipHeight)
+        CountMeans();
+    return m_means;
+}
+
+// One pass over the rows the chips cover, adding each pixel to its chip's sums.
+void ChipSet::CountMeans()
+{
+    m_meansChipW = g_chipWidth;
+    m_meansChipH = g_chipHeight;
+    const int columns = Columns(), rows = Rows();
+    m_means.assign(std::size_t(columns) * std::size_t(rows), 0);
+    if (m_means.empty())
+        return;
+    const int usedW = columns * g_chipWidth;
+    std::vector<std::uint64_t> sums(std::size_t(columns) * 3);
+    for (int row = 0; row < rows; ++row) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = row * g_chipHeight; y < (row + 1) * g_chipHeight; ++y) {
+            const std::uint8_t* pixel = m_memDC.GetBitmapRow(y);
+            for (int x = 0, chip = 0, left = g_chipWidth; x < usedW; ++x, pixel += 4) {
+                std::uint64_t* sum = &sums[std::size_t(chip) * 3];
+                sum[0] += pixel[2];   // rows read blue, green, red
+                sum[1] += pixel[1];
+                sum[2] += pixel[0];
+                if (--left == 0) {
+                    ++chip;
+                    left = g_chipWidth;
+                }
+            }
+        }
+        const std::uint64_t count = std::uint64_t(g_chipWidth) * std::uint64_t(g_chipHeight);
+        for (int column = 0; column < columns; ++column) {
+            const std::uint64_t* sum = &sums[std::size_t(column) * 3];
+            auto mean = [count](std::uint64_t s) { return int((s + count / 2) / count); };
+            m_means[std::size_t(row) * std::size_t(columns) + std::size_t(column)] =
+                RGB(mean(sum[0]), mean(sum[1]), mean(sum[2]));
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include "document/MapGrid.h"
 #include "platform/CString.h"
 #include "platform/Doc.h"
+#include "platform/FileWatch.h"
 #include "platform/Types.h"
 
 class CDialogParts;
@@ -170,6 +171,9 @@ public:
     void CloseChipSet();
     void SetTransparentColour(std::optional<std::uint32_t> colour);
     void OnPartsClosed();
+    // Reads the open chip set's file again in place, keeping the map and every state of
+    // the editing; a picture that cannot be read changes nothing (ChipSetReload.cpp).
+    void ReloadChipSet();
 
     // Size commands (SizeCommands.cpp)
     void OnNewMap();
@@ -218,6 +222,7 @@ public:
     ChipSet m_chipSet;
     // The chip set's colour (0xRRGGBB) drawn as transparent; a map file keeps it.
     std::optional<std::uint32_t> m_transparentColour;
+    CFileWatch m_chipSetWatch{[this] { ReloadChipSet(); }};   // follows the open chip set's file
     bool m_showsPalette = true;   // false without windows: a chip set opens without a palette
     ClipBlock m_clip;
     int m_hasSelection = 0;
@@ -254,6 +259,10 @@ private:
     void InsertLayerAbove(MapGrid cells, const CString& name);
     void MoveCurrentLayer(int by);
 };
+
+// Reads a chip-set picture through the checks of Open: null with the reason for the user
+// otherwise, and whether the file is not there at all.
+HBITMAP ReadChipSetPicture(const CString& path, CString& refusal, bool& missing);
 
 // True for a count of layers of that size that a map may hold.
 bool FitsLayerLimits(long long layers, long long width, long long height);

@@ -41,6 +41,7 @@ constexpr CommandRow kRows[] = {
     {kView, nullptr, TR("Plenwick", "ツール バー(&T)"), ID_VIEW_TOOLBAR, {}, Bar::None, TR("Plenwick", "ツール バーの 表示/非表示"), TR("Plenwick", "ツール バーの表示切り替え"), nullptr, nullptr},
     {kView, nullptr, TR("Plenwick", "ツール"), ID_VIEW_TOOLS, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
     {kView, nullptr, TR("Plenwick", "ステータス バー(&S)"), ID_VIEW_STATUS_BAR, {}, Bar::None, TR("Plenwick", "ステータス バーの 表示/非表示"), TR("Plenwick", "ステータス バーの表示切り替え"), nullptr, nullptr},
+    {kView, nullptr, TR("Plenwick", "全体図(&O)"), ID_VIEW_OVERVIEW, {}, Bar::None, TR("Plenwick", "マップ全体の縮図の 表示/非表示"), TR("Plenwick", "全体図の表示切り替え"), nullptr, nullptr},
     {kView, nullptr, nullptr, 0, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
     {kView, kZoom, L"50%", ID_ZOOM_50, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},
     {kView, kZoom, L"100%", ID_ZOOM_100, {}, Bar::None, nullptr, nullptr, nullptr, nullptr},

@@ -28,4 +28,7 @@ void RegisterDialogResources()
     parts.resizable = true;
     parts.scrollBars = true;
     RegisterDialog(IDD_PARTS, parts);
+    DialogResource overview{TR("Plenwick", "全体図"), 150, 120, L"MS Shell Dlg", 8, {}};
+    overview.resizable = true;
+    RegisterDialog(IDD_OVERVIEW, overview);
 }

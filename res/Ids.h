@@ -10,6 +10,7 @@ constexpr UINT IDD_PARTS = 130;
 constexpr UINT IDR_PARTS_MENU = 131;
 constexpr UINT IDR_TOOLS = 132;          // tools toolbar
 constexpr UINT IDD_MAPSIZE = 134;
+constexpr UINT IDD_OVERVIEW = 135;
 constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDC_EDIT_WIDTH = 1000;
 constexpr UINT IDC_EDIT_HEIGHT = 1001;
@@ -33,6 +34,7 @@ constexpr UINT ID_COUNT_VERTICAL = 32839;
 constexpr UINT ID_COUNT_HORIZONTAL = 32840;
 // View
 constexpr UINT ID_VIEW_TOOLS = 32816;
+constexpr UINT ID_VIEW_OVERVIEW = 32851;
 constexpr UINT ID_ZOOM_50 = 32777;
 constexpr UINT ID_ZOOM_100 = 32778;
 constexpr UINT ID_ZOOM_150 = 32779;

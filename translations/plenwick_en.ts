@@ -776,6 +776,30 @@
         <translation>Save &amp;As…</translation>
     </message>
     <message>
+        <source>チップ画像を読み込み直せません: %1</source>
+        <translation>Chip set not reloaded: %1</translation>
+    </message>
+    <message>
+        <source>チップ画像を読み込み直しました</source>
+        <translation>Chip set reloaded</translation>
+    </message>
+    <message>
+        <source>全体図(&amp;O)</source>
+        <translation>&amp;Overview</translation>
+    </message>
+    <message>
+        <source>マップ全体の縮図の 表示/非表示</source>
+        <translation>Show or hide the overview of the whole map</translation>
+    </message>
+    <message>
+        <source>全体図の表示切り替え</source>
+        <translation>Toggle overview</translation>
+    </message>
+    <message>
+        <source>全体図</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
         <source>書き出しています…</source>
         <translation>Exporting…</translation>
     </message>

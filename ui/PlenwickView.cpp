@@ -74,7 +74,11 @@ void CellChip(CDC& dc, const MapGeometry& g, const CDialogParts& parts, int chip
 
 CPlenwickView::CPlenwickView() = default;
 
-CPlenwickView::~CPlenwickView() = default;
+CPlenwickView::~CPlenwickView()
+{
+    if (m_follower)
+        m_follower->OnViewGone();
+}
 
 CPlenwickDoc* CPlenwickView::GetDocument() const
 {
@@ -233,6 +237,8 @@ void CPlenwickView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     FollowLayout();
     CView::OnUpdate(sender, hint, hintObject);
     ShowPointerCell();
+    if (m_follower)
+        m_follower->OnViewChanged();
 }
 
 void CPlenwickView::ShowPointerCell()
@@ -387,4 +393,6 @@ void CPlenwickView::OnSize(UINT type, int cx, int cy)
 {
     CView::OnSize(type, cx, cy);
     UpdateScrollRanges();
+    if (m_follower)
+        m_follower->OnViewChanged();
 }

@@ -8,6 +8,18 @@
 class CPlenwickDoc;
 class CScrollBar;
 
+// A window that shows what the view shows (the overview) and follows it.
+class ViewFollower {
+public:
+    // The view has followed a change of the document, a scroll, a zoom or a resize.
+    virtual void OnViewChanged() = 0;
+    // The view is going away; no more calls into it.
+    virtual void OnViewGone() = 0;
+
+protected:
+    ~ViewFollower() = default;
+};
+
 class CPlenwickView : public CView {
 public:
     CPlenwickView();
@@ -38,6 +50,9 @@ public:
     void OnMouseWheel(const WheelInput& wheel, CPoint point) override;
     void OnMouseLeave() override;
 
+    // One follower at a time; null for none.
+    void SetFollower(ViewFollower* follower) { m_follower = follower; }
+
 private:
     // What the scroll ranges were computed for.
     struct Layout {
@@ -58,4 +73,5 @@ private:
     std::optional<CPoint> m_pointer;      // over the client area
     ui::WheelScroller m_wheel;
     ui::Panner m_pan;
+    ViewFollower* m_follower = nullptr;
 };
