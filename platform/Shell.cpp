@@ -70,24 +70,13 @@ bool CheckRegularFile(const wchar_t* path, CString& error)
 bool ReadWholeFile(const wchar_t* path, std::string& contents, CString& error)
 {
     contents.clear();
-    if (!CheckRegularFile(path, error))
-        return false;
-    QFile file(ToQ(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = Message(TR("Plenwick", "ファイルを開けません"), path);
-        return false;
-    }
-    if (file.size() > kMaxReadBytes) {
-        error = Message(TR("Plenwick", "ファイルが大きすぎます"), path);
-        return false;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = Message(TR("Plenwick", "ファイルを読み込めません"), path);
-        return false;
-    }
-    contents.assign(data.constData(), std::size_t(data.size()));
-    return true;
+    const bool read = ReadFileInPieces(path, [&contents](std::string_view piece) {
+        contents.append(piece);
+        return true;
+    }, error);
+    if (!read)
+        contents.clear();
+    return read;
 }
 
 long long FileByteCount(const wchar_t* path)
