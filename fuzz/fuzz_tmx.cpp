@@ -1,5 +1,5 @@
 // The TMX reader (XML, base64, decompression): never crashes, refuses with a message and
-// leaves nothing behind; an accepted map written again reads back the same chips.
+// leaves nothing behind; an accepted map written again reads back the same layers.
 // Input: the map, optionally followed by "\n--tsx--\n" and the external tileset's bytes.
 #include <cstddef>
 #include <cstdint>
@@ -48,27 +48,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TmxMap map;
     std::wstring error;
     if (!ParseTmx(tmx, load, map, error)) {
-        if (error.empty() || !map.body.cells.empty())
+        if (error.empty() || !map.layers.empty())
             __builtin_trap();
         return 0;
     }
-    const GridBody& body = map.body;
-    if (!IsLoadableMapSize(body.width, body.height) || body.cells.size() != std::size_t(body.width) ||
-        map.tileWidth < 1 || map.tileHeight < 1 || map.tileWidth > kMaxChipSize || map.tileHeight > kMaxChipSize)
+    if (map.layers.empty() || map.layers.size() > std::size_t(kMaxTmxLayers) || map.tileWidth < 1 ||
+        map.tileHeight < 1 || map.tileWidth > kMaxChipSize || map.tileHeight > kMaxChipSize)
         __builtin_trap();
+    const GridBody& body = map.layers[0].body;
+    for (const TmxLayer& layer : map.layers)
+        if (!IsLoadableMapSize(layer.body.width, layer.body.height) || layer.body.width != body.width ||
+            layer.body.height != body.height || layer.body.cells.size() != std::size_t(body.width))
+            __builtin_trap();
     const int columns = 5;
     const int rows = 3;
     for (int direction = 0; direction < 2; ++direction) {
         TmxMap numbered = map;
         NumberTmxCells(numbered, columns, rows, direction);
-        for (const MapGrid::Column column : numbered.body.cells)
-            for (const MapCell cell : column)
-                if (cell.chip < -1 || cell.chip >= columns * rows)
-                    __builtin_trap();
+        TmxExportInput out;
+        for (const TmxLayer& layer : numbered.layers) {
+            for (const MapGrid::Column column : layer.body.cells)
+                for (const MapCell cell : column)
+                    if (cell.chip < -1 || cell.chip >= columns * rows)
+                        __builtin_trap();
+            out.layers.push_back({&layer.body.cells, layer.name, layer.visible});
+        }
         (void)TmxLeftOutReport(numbered.leftOut);
 
-        TmxExportInput out;
-        out.cells = &numbered.body.cells;
         out.mapWidth = body.width;
         out.mapHeight = body.height;
         out.chipWidth = map.tileWidth;
@@ -80,17 +86,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.tilesetName = "\"chips\"";
         out.imageWidth = columns * map.tileWidth;
         out.imageHeight = rows * map.tileHeight;
+        out.transparentColour = map.transparentColour;
         long long writtenEmpty = 0;
         TmxMap again;
         if (!ParseTmx(WriteTmx(out, writtenEmpty), load, again, error) || writtenEmpty != 0 ||
-            again.imageSource != out.imageSource || again.body.width != body.width ||
-            again.body.height != body.height)
+            again.imageSource != out.imageSource || again.transparentColour != map.transparentColour ||
+            again.layers.size() != numbered.layers.size())
             __builtin_trap();
         NumberTmxCells(again, columns, rows, direction);
-        for (std::size_t x = 0; x < again.body.cells.size(); ++x)
-            for (std::size_t y = 0; y < again.body.cells[x].size(); ++y)
-                if (again.body.cells[x][y].chip != numbered.body.cells[x][y].chip)
-                    __builtin_trap();
+        for (std::size_t i = 0; i < again.layers.size(); ++i) {
+            const TmxLayer& read = again.layers[i];
+            const TmxLayer& written = numbered.layers[i];
+            if (read.name != written.name || read.visible != written.visible || read.body.width != body.width ||
+                read.body.height != body.height)
+                __builtin_trap();
+            for (std::size_t x = 0; x < read.body.cells.size(); ++x)
+                for (std::size_t y = 0; y < read.body.cells[x].size(); ++y)
+                    if (read.body.cells[x][y].chip != written.body.cells[x][y].chip)
+                        __builtin_trap();
+        }
     }
     return 0;
 }

@@ -147,9 +147,6 @@ void showWarning(const std::wstring& text)
 
 int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    std::string bytes;
-    if (!readFile(path, bytes, doc))
-        return 0;
     CString tilesetFile(path);
     const TmxTilesetLoader loadTileset = [&](const std::string& source, std::string& tsx, std::wstring& error) {
         tilesetFile = PathBesideFile(CString::FromUtf8(source), path);
@@ -159,12 +156,22 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
         error = message.Str();
         return false;
     };
+    TmxParser parser(loadTileset);
+    CString readError;
+    if (!ReadFileInPieces(path, [&](std::string_view piece) { return parser.Feed(piece); }, readError) &&
+        !readError.IsEmpty()) {
+        doc.ShowError(readError);
+        return 0;
+    }
     TmxMap map;
     std::wstring error;
-    if (!ParseTmx(bytes, loadTileset, map, error)) {
+    if (!parser.Finish(map, error)) {
         doc.ShowError(error.c_str());
         return 0;
     }
+    // The document holds one grid: the bottom layer.
+    map.leftOut.layers += (long long)map.layers.size() - 1;
+    map.layers.resize(1);
     openMapChipSet(doc, tilesetPicture(map.imageSource, tilesetFile, path), map.tileWidth, map.tileHeight);
     int columns = map.declaredColumns;
     int rows = columns > 0 ? (map.declaredTiles + columns - 1) / columns : 0;
@@ -173,7 +180,7 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
         rows = doc.m_pParts->m_rows;
     }
     NumberTmxCells(map, columns, rows, g_countDirection);
-    applyGrid(doc, map.body);
+    applyGrid(doc, map.layers[0].body);
     doc.UpdateAllViews(nullptr, 0, nullptr);
     const std::wstring report = TmxLeftOutReport(map.leftOut);
     if (!report.empty())
@@ -205,7 +212,14 @@ int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
         return 0;
     }
     TmxExportInput in;
-    describeMap(in, doc, *parts);
+    in.layers = {{&doc.m_cells, "タイルレイヤー 1", true}};  // not translated: a name inside the file, whatever the language
+    in.mapWidth = doc.m_mapWidth;
+    in.mapHeight = doc.m_mapHeight;
+    in.chipWidth = g_chipWidth;
+    in.chipHeight = g_chipHeight;
+    in.columns = parts->m_columns;
+    in.rows = parts->m_rows;
+    in.countDirection = g_countDirection;
     const CString image = parts->GetImagePath();
     in.imageSource = PathAsSeenFrom(image, path).ToUtf8();
     std::wstring name = image.Str().substr(image.Str().find_last_of(L'/') + 1);
