@@ -1,8 +1,8 @@
 // TMX against the map file it stands in for, on a 4096 × 4096 map: writing a .tmx
 // (.pwm → .tmx) against writing a .pwm, held to 1.5 × its time, and reading one into a
 // grid (.tmx → .pwm) against reading a .pwm held whole, held to 1.2 ×; a miss makes the
-// program fail. The XML parser's own share of a read is timed too: no read of the
-// layer can go below it.
+// program fail. For reference, the XML parser alone going through every byte of the
+// file: the read hands most of the layer's text to its decoder without it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The TMX reader (XML, base64, decompression): never crashes, refuses with a message and
-// leaves nothing behind; an accepted map written again reads back the same layers.
+// leaves nothing behind, reads the same fed in small pieces as whole; an accepted map
+// written again reads back the same layers.
 // Input: the map, optionally followed by "\n--tsx--\n" and the external tileset's bytes.
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,35 @@ bool TooBigToBother(std::string_view text)
     }
     return false;
 }
+
+// The map fed in pieces of 1 to 7 bytes, as if a file read gave them. The first piece
+// holds what tells the encoding: the parser words its complaint about a document that
+// starts with no XML by what it has seen of it.
+bool ParseInPieces(std::string_view tmx, const TmxTilesetLoader& load, TmxMap& map, std::wstring& error)
+{
+    TmxParser parser(load);
+    for (std::size_t at = 0, step = 8; at < tmx.size(); at += step, step = step % 7 + 1)
+        if (!parser.Feed(tmx.substr(at, step)))
+            break;
+    return parser.Finish(map, error);
+}
+
+bool SameLayers(const TmxMap& a, const TmxMap& b)
+{
+    if (a.layers.size() != b.layers.size())
+        return false;
+    for (std::size_t i = 0; i < a.layers.size(); ++i) {
+        const TmxLayer& x = a.layers[i];
+        const TmxLayer& y = b.layers[i];
+        if (x.name != y.name || x.visible != y.visible || x.body.width != y.body.width || x.body.height != y.body.height)
+            return false;
+        for (std::size_t c = 0; c < x.body.cells.size(); ++c)
+            for (std::size_t r = 0; r < x.body.cells[c].size(); ++r)
+                if (x.body.cells[c][r].chip != y.body.cells[c][r].chip)
+                    return false;
+    }
+    return true;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -47,7 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     TmxMap map;
     std::wstring error;
-    if (!ParseTmx(tmx, load, map, error)) {
+    const bool ok = ParseTmx(tmx, load, map, error);
+    TmxMap piecewise;
+    std::wstring piecewiseError;
+    if (ParseInPieces(tmx, load, piecewise, piecewiseError) != ok || piecewiseError != error ||
+        !SameLayers(map, piecewise) || TmxLeftOutReport(map.leftOut) != TmxLeftOutReport(piecewise.leftOut))
+        __builtin_trap();
+    if (!ok) {
         if (error.empty() || !map.layers.empty())
             __builtin_trap();
         return 0;

@@ -16,13 +16,16 @@
 // The format version these files follow and are written as.
 constexpr const char* kTmxVersion = "1.8";
 
-// As many tile layers as a map may hold; a file with more is refused as too large.
+// As many tile layers as a map may hold, and as many cells in all of them together; a
+// file with more is refused as too large.
 constexpr int kMaxTmxLayers = 32;
 constexpr long long kMaxTmxLayerCells = 4 * kMaxMapCells;
 
 // What a file holds that the editor cannot, counted for the report after a load.
 struct TmxLeftOut {
-    long long layers = 0;             // image layers, tile layers without data after the first
+    // Image layers, groups too deep to look into, and tile layers after the first that
+    // hold no cells of the map (no data, or another size).
+    long long layers = 0;
     long long objectLayers = 0;
     // Tile layers drawn otherwise than plainly, themselves or through their groups.
     long long translucentLayers = 0;  // opacity other than 1

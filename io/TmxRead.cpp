@@ -23,14 +23,14 @@ TmxParser::Reader::Reader(const TmxTilesetLoader& load) : m_load(load), m_docume
     Push(In::Document);
 }
 
-TmxParser::Reader::DataReader::DataReader(GridBody& body, bool csv, TmxCompression how, std::size_t bytes)
+TmxParser::Reader::DataReader::DataReader(GridBody& body, Form form, TmxCompression how, std::size_t bytes)
     : sink(body), gids(sink)
 {
-    if (csv)
-        this->csv.emplace(sink);
-    else if (how != TmxCompression::None)
+    if (form == Form::Csv)
+        csv.emplace(sink);
+    if (form == Form::Base64 && how != TmxCompression::None)
         inflater.emplace(how, bytes, gids);
-    if (!csv)
+    if (form == Form::Base64)
         base64.emplace(inflater ? static_cast<TmxByteSink&>(*inflater) : gids);
 }
 
@@ -45,14 +45,17 @@ bool TmxParser::Reader::Feed(std::string_view piece)
     do {
         std::string_view step = piece.substr(0, kStep);
         piece.remove_prefix(step.size());
-        if (m_stack.back().in == In::Text && m_error.empty() && m_document.TextRunsToEnd()) {
+        if (m_stack.back().in == In::Text && !m_document.Stopped() && m_document.TextRunsToEnd()) {
             const std::size_t plain = FeedPlainText(step);
             if (plain == std::string_view::npos || !m_error.empty())
                 return false;
             step.remove_prefix(plain);
         }
-        if (!step.empty() && !m_document.Feed(step))
-            return false;
+        if (!step.empty()) {
+            m_afterCr = false;   // whatever follows now, the parser sees it first
+            if (!m_document.Feed(step))
+                return false;
+        }
     } while (!piece.empty());
     return true;
 }
@@ -295,10 +298,11 @@ void TmxParser::Reader::ReadData(const XmlAttributes& a)
     const std::string_view encoding = a.Get("encoding").value_or("");
     const std::string_view compression = a.Get("compression").value_or("");
     TmxCompression how = TmxCompression::None;
-    if (encoding == "csv") {
+    const Form form = encoding == "csv" ? Form::Csv : encoding == "base64" ? Form::Base64 : Form::Tiles;
+    if (form == Form::Csv) {
         if (!compression.empty())
             return Fail(TR("Plenwick", "CSV のデータは圧縮できません。"));
-    } else if (encoding == "base64") {
+    } else if (form == Form::Base64) {
         if (compression == "zlib")
             how = TmxCompression::Zlib;
         else if (compression == "gzip")
@@ -321,8 +325,8 @@ void TmxParser::Reader::ReadData(const XmlAttributes& a)
     layer.body.width = m_width;
     layer.body.height = m_height;
     layer.body.cells = MapGrid(m_width, m_height);
-    m_data = std::make_unique<DataReader>(layer.body, encoding == "csv", how, std::size_t(cells) * 4);
-    Push(encoding.empty() ? In::Tiles : In::Text);
+    m_data = std::make_unique<DataReader>(layer.body, form, how, std::size_t(cells) * 4);
+    Push(form == Form::Tiles ? In::Tiles : In::Text);
 }
 
 void TmxParser::Reader::ReadTile(std::string_view name, const XmlAttributes& a)

@@ -41,9 +41,10 @@ private:
         int depth = 0;   // of a group
         TmxLook look;
     };
+    enum class Form : unsigned char { Csv, Base64, Tiles };
     // The decoders of one layer's data, chained.
     struct DataReader {
-        DataReader(GridBody& body, bool csv, TmxCompression how, std::size_t bytes);
+        DataReader(GridBody& body, Form form, TmxCompression how, std::size_t bytes);
         TmxGidSink sink;
         TmxGidBytes gids;
         std::optional<TmxCsvReader> csv;

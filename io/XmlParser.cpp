@@ -17,7 +17,7 @@ namespace {
 constexpr char kNamespaceSeparator = '\n';
 // What one call to the parser is given: it copies each piece into its buffer.
 constexpr std::size_t kStep = std::size_t(1) << 20;
-constexpr std::size_t kMaxQuiet = std::size_t(64) << 20;
+constexpr std::size_t kMaxQuiet = std::size_t(16) << 20;
 
 std::string_view LocalName(const char* name)
 {
@@ -147,7 +147,7 @@ bool XmlParser::Parse(const char* data, std::size_t size, bool last)
         return false;
     m_quiet += size;
     if (m_quiet > kMaxQuiet) {
-        Fail(Fault::Syntax, L"markup longer than 64 MiB", Line());
+        Fail(Fault::Syntax, L"markup longer than 16 MiB", Line());
         return false;
     }
     XML_Parser p = m_parser.get();

@@ -25,8 +25,7 @@ public:
     // name is the local name (a namespace prefix is dropped).
     virtual void StartElement(std::string_view name, const XmlAttributes& attributes) = 0;
     virtual void EndElement() = 0;
-    // Character data, in pieces that may end anywhere (inside a number, between the
-    // bytes of a character never: the text is UTF-8).
+    // Character data as UTF-8, in pieces that may end anywhere but inside a character.
     virtual void Text(std::string_view piece) = 0;
 };
 
@@ -43,6 +42,7 @@ public:
     bool Finish();
     // From a handler: nothing more is parsed; the handler keeps its own reason.
     void Stop();
+    bool Stopped() const { return m_stopped; }
     // From a handler: the document is refused as a syntax error would be, with detail.
     void Reject(std::wstring detail);
 
