@@ -51,11 +51,13 @@ bool TmxParser::Reader::Feed(std::string_view piece)
                 return false;
             step.remove_prefix(plain);
         }
-        if (!step.empty()) {
-            m_afterCr = false;   // whatever follows now, the parser sees it first
-            if (!m_document.Feed(step))
-                return false;
-        }
+        if (step.empty())
+            continue;
+        if (m_pendingCr)
+            GiveLineEnds("\n");   // no LF follows it
+        m_pendingCr = false;
+        if (!m_document.Feed(step))
+            return false;
     } while (!piece.empty());
     return true;
 }
@@ -67,30 +69,37 @@ std::size_t TmxParser::Reader::FeedPlainText(std::string_view piece)
         Fail(m_data->sink.Overflowed() ? kWrongCount : kBadCsv);
         return plain;
     }
-    // CR LF, CR and LF each end a line.
+    if (plain == 0)
+        return 0;
+    // CR LF, CR and LF each end a line. A CR at the end waits for what follows.
     const std::string_view text = piece.substr(0, plain);
     std::size_t lines = std::size_t(std::count(text.begin(), text.end(), '\n'));
-    if (text.find('\r') == std::string_view::npos) {
-        lines -= m_afterCr && !text.empty() && text[0] == '\n';
-        m_afterCr = m_afterCr && text.empty();
-    } else {
-        for (const char c : text) {
-            lines += c == '\r';
-            lines -= c == '\n' && m_afterCr;
-            m_afterCr = c == '\r';
-        }
-    }
-    if (lines > 0) {
-        m_givingLineEnds = true;
-        m_document.Feed(std::string(lines, '\n'));
-        m_givingLineEnds = false;
-    }
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1))
+        lines += cr + 1 < text.size() && text[cr + 1] != '\n';
+    lines += m_pendingCr && text[0] != '\n';
+    m_pendingCr = text.back() == '\r';
+    GiveLineEnds(std::string(lines, '\n'));
     return plain;
+}
+
+void TmxParser::Reader::GiveLineEnds(std::string_view ends)
+{
+    if (ends.empty())
+        return;
+    m_givingLineEnds = true;
+    m_document.Feed(ends);
+    m_givingLineEnds = false;
 }
 
 bool TmxParser::Reader::Finish(TmxMap& out, std::wstring& error)
 {
+    // A file that ends in the text, after a CR: the parser sees that CR itself, as it
+    // places a complaint about the end before such a CR.
+    m_givingLineEnds = m_pendingCr;
+    if (m_pendingCr)
+        m_document.Feed("\r");
     m_document.Finish();
+    m_givingLineEnds = false;
     if (m_error.empty())
         FailFor(m_document, false);
     if (!m_error.empty()) {

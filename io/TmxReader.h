@@ -55,6 +55,7 @@ private:
     // Hands the start of piece that is plain text of the layer's data straight to its
     // decoder and returns its length; the XML parser is given only its line ends.
     std::size_t FeedPlainText(std::string_view piece);
+    void GiveLineEnds(std::string_view ends);
     void Fail(const std::wstring& why);
     // The message for what an XML parser found, if anything, in the map's file or in an
     // external tileset's.
@@ -94,6 +95,7 @@ private:
     std::string m_layerName;
     std::unique_ptr<DataReader> m_data;
     bool m_givingLineEnds = false;   // the text the XML parser reports stands for text already read
-    bool m_afterCr = false;          // the plain text read last ended in CR
+    // The plain text read last ended in CR: a line end of its own, or one with an LF next.
+    bool m_pendingCr = false;
     std::vector<std::uint32_t> m_otherFirstGids;
 };

@@ -101,6 +101,7 @@ TEST(TmxStream, AFileCutAnywhereReadsAsTheWholeFile)
         {"markup broken after the data", kHead + Csv("a", "\r\n1,5\r&#44;\n0,\r10,12,7\n\r\n") + " <bad <\n</map>\n"},
         {"control character in the data", kHead + Csv("a", "\n1,5,0,\n10,12,7\x01\n") + "</map>\n"},
         {"cut short in the data", (kHead + Csv("a", "\r\n1,5,0,\r\n10,12,7\r\n")).substr(0, kHead.size() + 80)},
+        {"cut short after a CR in the data", kHead + Csv("a", "\r\n1,5,0,\r\r\n10,12,7\r\r").substr(0, 89)},
         {"entity", "<!DOCTYPE map [<!ENTITY a \"1,5,0,\">]>\n" + kHead.substr(kHead.find("<map")) + Csv("a", "&a;10,12,7") + "</map>"},
     };
     for (const SplitCase& c : cases) {
