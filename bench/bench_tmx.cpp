@@ -1,20 +1,20 @@
 // TMX against the map file it stands in for, on a 4096 × 4096 map: writing a .tmx
-// (.pwm → .tmx) against writing a .pwm, reading one (.tmx → .pwm) against reading a .pwm.
-// Each is held to 1.5 × the map file's time; a miss makes the program fail. The XML
-// reader's own share of a read is timed too: no parse of the layer can go below it.
+// (.pwm → .tmx) against writing a .pwm, held to 1.5 × its time, and reading one into a
+// grid (.tmx → .pwm) against reading a .pwm held whole, held to 1.2 ×; a miss makes the
+// program fail. For reference, the XML parser alone going through every byte of the
+// file: the read hands most of the layer's text to its decoder without it.
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QXmlStreamReader>
-
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "io/MapFile.h"
 #include "io/Tmx.h"
+#include "io/XmlParser.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct Data {
     TmxExportInput Input() const
     {
         TmxExportInput in;
-        in.cells = &grid;
+        in.layers = {{&grid, "タイルレイヤー 1", true}};
         in.mapWidth = in.mapHeight = kSide;
         in.columns = in.rows = 16;
         in.imageSource = "チップ.bmp";
@@ -104,47 +104,59 @@ void BM_ReadTmx(benchmark::State& state)
             break;
         }
         NumberTmxCells(map, 16, 16, 0);
-        benchmark::DoNotOptimize(&map.body.cells);
+        benchmark::DoNotOptimize(&map.layers[0].body.cells);
     }
 }
 
-// The toolkit's reader alone stepping through the .tmx, fed as the map reader feeds it.
-void BM_TokeniseTmx(benchmark::State& state)
+// The XML parser alone going through the .tmx, in the pieces a file read gives.
+void BM_ParseXmlOnly(benchmark::State& state)
 {
+    struct Counter : XmlHandler {
+        void StartElement(std::string_view, const XmlAttributes&) override {}
+        void EndElement() override {}
+        void Text(std::string_view piece) override { characters += piece.size(); }
+        std::size_t characters = 0;
+    };
     const Data& d = Shared();
     for (auto _ : state) {
-        QByteArray bytes = QByteArray::fromRawData(d.tmx.data(), qsizetype(d.tmx.size()));
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadOnly);
-        QXmlStreamReader reader(&device);
-        qsizetype characters = 0;
-        while (!reader.atEnd())
-            if (reader.readNext() == QXmlStreamReader::Characters)
-                characters += reader.text().size();
-        if (reader.hasError() || characters < qsizetype(d.tmx.size()) / 2)
-            state.SkipWithError("the reader did not get through the file");
-        benchmark::DoNotOptimize(characters);
+        Counter counter;
+        XmlParser xml(counter);
+        if (!xml.Feed(d.tmx) || !xml.Finish() || counter.characters < d.tmx.size() / 2)
+            state.SkipWithError("the parser did not get through the file");
+        benchmark::DoNotOptimize(counter.characters);
     }
 }
 
-BENCHMARK(BM_WriteMapFile)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_WriteTmx)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_ParseMapFile)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_ReadTmx)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_TokeniseTmx)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_WriteMapFile)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WriteTmx)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ParseMapFile)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadTmx)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ParseXmlOnly)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Collects the median of each benchmark to compare them afterwards.
+// Keeps the time of every repetition of each benchmark to compare them afterwards.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (!run.error_occurred && run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, std::vector<double>> times;
 };
+
+struct Spread {
+    double min, median, max;
+};
+
+Spread SpreadOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    return {times.front(), median, times.back()};
+}
 
 }  // namespace
 
@@ -153,29 +165,37 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::map<std::string, Spread> t;
+    for (const auto& [name, times] : reporter.times) {
+        t[name] = SpreadOf(times);
+        std::printf("%-16s min %4.0f ms, median %4.0f ms, max %4.0f ms\n", name.c_str(), t[name].min,
+                    t[name].median, t[name].max);
+    }
     int failures = 0;
-    auto ratio = [&](const char* what, const std::string& tmx, const std::string& pwm) {
-        const auto a = reporter.times.find(tmx), b = reporter.times.find(pwm);
-        if (a == reporter.times.end() || b == reporter.times.end())
+    auto ratio = [&](const char* what, const std::string& tmx, const std::string& pwm, double limit) {
+        if (!t.count(tmx) || !t.count(pwm))
             return;
-        const double r = a->second / b->second;
-        const bool over = r > 1.5;
-        std::printf("%s: %.0f ms / %.0f ms = %.2f%s\n", what, a->second, b->second, r,
-                    over ? "  OVER THE 1.5 LIMIT" : "  (limit 1.5)");
+        const Spread a = t.at(tmx), b = t.at(pwm);
+        const double r = a.median / b.median;
+        const bool over = r > limit;
+        std::printf("%s: %.0f ms / %.0f ms = %.2f (min %.2f, max %.2f)%s%.1f)\n", what, a.median, b.median, r,
+                    a.min / b.min, a.max / b.max, over ? "  OVER THE LIMIT (" : "  (limit ", limit);
         failures += over;
     };
-    ratio(".pwm -> .tmx, writing the .tmx against writing a .pwm", "BM_WriteTmx", "BM_WriteMapFile");
-    ratio(".tmx -> .pwm, reading the .tmx against reading a .pwm", "BM_ReadTmx", "BM_ParseMapFile");
-    // For reference: the reader's share, and whole conversions against a .pwm read and
+    ratio(".pwm -> .tmx, writing the .tmx against writing a .pwm", "BM_WriteTmx", "BM_WriteMapFile", 1.5);
+    ratio(".tmx -> .pwm, reading the .tmx against reading a .pwm", "BM_ReadTmx", "BM_ParseMapFile", 1.2);
+    // For reference: the parser's share, and whole conversions against a .pwm read and
     // written again.
-    const auto& t = reporter.times;
-    if (t.count("BM_TokeniseTmx") && t.count("BM_ParseMapFile"))
-        std::printf("the XML reader alone on the .tmx against reading a .pwm: %.0f ms / %.0f ms = %.2f\n",
-                    t.at("BM_TokeniseTmx"), t.at("BM_ParseMapFile"), t.at("BM_TokeniseTmx") / t.at("BM_ParseMapFile"));
+    if (t.count("BM_ParseXmlOnly") && t.count("BM_ParseMapFile"))
+        std::printf("the XML parser alone on the .tmx against reading a .pwm: %.0f ms / %.0f ms = %.2f\n",
+                    t.at("BM_ParseXmlOnly").median, t.at("BM_ParseMapFile").median,
+                    t.at("BM_ParseXmlOnly").median / t.at("BM_ParseMapFile").median);
     if (t.count("BM_ParseMapFile") && t.count("BM_WriteMapFile") && t.count("BM_WriteTmx") && t.count("BM_ReadTmx")) {
-        const double pwm = t.at("BM_ParseMapFile") + t.at("BM_WriteMapFile");
-        std::printf("whole .pwm -> .tmx against .pwm -> .pwm: %.2f\n", (t.at("BM_ParseMapFile") + t.at("BM_WriteTmx")) / pwm);
-        std::printf("whole .tmx -> .pwm against .pwm -> .pwm: %.2f\n", (t.at("BM_ReadTmx") + t.at("BM_WriteMapFile")) / pwm);
+        const double pwm = t.at("BM_ParseMapFile").median + t.at("BM_WriteMapFile").median;
+        std::printf("whole .pwm -> .tmx against .pwm -> .pwm: %.2f\n",
+                    (t.at("BM_ParseMapFile").median + t.at("BM_WriteTmx").median) / pwm);
+        std::printf("whole .tmx -> .pwm against .pwm -> .pwm: %.2f\n",
+                    (t.at("BM_ReadTmx").median + t.at("BM_WriteMapFile").median) / pwm);
     }
     benchmark::Shutdown();
     return failures == 0 ? 0 : 1;

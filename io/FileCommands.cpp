@@ -40,15 +40,6 @@ const wchar_t* const kNoChipSetBmp = TR("Plenwick", "チップ画像が開かれ
 const wchar_t* const kNoChipSetPng = TR("Plenwick", "チップ画像が開かれていないため、PNGファイルに書き出せません。");
 const wchar_t* const kNoChipSetTmx = TR("Plenwick", "チップ画像が開かれていないため、TMXファイルに書き出せません。");
 
-bool readFile(const wchar_t* path, std::string& bytes, CPlenwickDoc& doc)
-{
-    CString error;
-    if (ReadWholeFile(path, bytes, error))
-        return true;
-    doc.ShowError(error);
-    return false;
-}
-
 int writeFile(const wchar_t* path, const std::string& bytes, CPlenwickDoc& doc)
 {
     CString error;
@@ -230,9 +221,6 @@ CString tilesetPicture(const std::string& source, const wchar_t* tilesetFile, co
 
 int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
 {
-    std::string bytes;
-    if (!readFile(path, bytes, doc))
-        return 0;
     CString tilesetFile(path);
     const TmxTilesetLoader loadTileset = [&](const std::string& source, std::string& tsx, std::wstring& error) {
         tilesetFile = PathBesideFile(CString::FromUtf8(source), path);
@@ -242,9 +230,12 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
         error = message.Str();
         return false;
     };
+    TmxParser parser(loadTileset);
+    if (!readInPieces(path, parser, doc))
+        return 0;
     TmxMap map;
     std::wstring error;
-    if (!ParseTmx(bytes, loadTileset, map, error)) {
+    if (!parser.Finish(map, error)) {
         doc.ShowError(error.c_str());
         return 0;
     }
@@ -256,8 +247,16 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
         rows = doc.m_chipSet.Rows();
     }
     NumberTmxCells(map, columns, rows, g_countDirection);
-    applyGrid(doc, map.body);
-    doc.UpdateAllViews(nullptr, 0, nullptr);
+    std::vector<MapLayer> layers;
+    for (std::size_t i = 0; i < map.layers.size(); ++i) {
+        TmxLayer& layer = map.layers[i];
+        const CString name = i == 0 && layer.name == kTmxBottomLayerName ? CPlenwickDoc::DefaultLayerName(0)
+                                                                         : CString::FromUtf8(layer.name);
+        layers.push_back({std::move(layer.body.cells), name, layer.visible});
+    }
+    const GridBody& bottom = map.layers.front().body;
+    applyLayers(doc, std::move(layers), bottom.width, bottom.height);
+    doc.SetTransparentColour(map.transparentColour);
     const std::wstring report = TmxLeftOutReport(map.leftOut);
     if (!report.empty())
         showWarning(report);
@@ -270,7 +269,6 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
 template <class ExportInput>
 void describeMap(ExportInput& in, const CPlenwickDoc& doc, const ChipSet& parts)
 {
-    in.cells = &doc.m_cells;
     in.mapWidth = doc.m_mapWidth;
     in.mapHeight = doc.m_mapHeight;
     in.chipWidth = g_chipWidth;
@@ -290,6 +288,13 @@ int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     }
     TmxExportInput in;
     describeMap(in, doc, *parts);
+    for (int i = 0; i < doc.LayerCount(); ++i) {
+        const MapLayer& layer = doc.m_layers[std::size_t(i)];
+        // The default bottom layer keeps the name TMX files of one layer have always had.
+        const bool defaultBottom = i == 0 && IsDefaultBottomLayerName(layer.name.ToUtf8());
+        in.layers.push_back({&doc.LayerCells(i), defaultBottom ? kTmxBottomLayerName : layer.name.ToUtf8(), layer.visible});
+    }
+    in.transparentColour = doc.m_transparentColour;
     const CString image = parts->m_imagePath;
     in.imageSource = PathAsSeenFrom(image, path).ToUtf8();
     std::wstring name = image.Str().substr(image.Str().find_last_of(L'/') + 1);
@@ -319,6 +324,7 @@ int exportPicture(const wchar_t* path, CPlenwickDoc& doc, PictureWriter writer, 
     }
     BitmapExportInput in;
     describeMap(in, doc, *parts);
+    in.cells = &doc.m_cells;
     const CSize size = parts->m_memDC.GetBitmapSize();
     in.chipSet.width = size.cx;
     in.chipSet.height = size.cy;

@@ -1,14 +1,29 @@
 #include "io/TmxData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-
-#include <zlib.h>
-#include <zstd.h>
 
 namespace {
 constexpr int kBandRows = 32;
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+std::uint64_t Load8(const char* p)
+{
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    return bytes;
 }
+
+// Eight digits 0..9, one a byte, the first in the lowest byte: their decimal value,
+// pairs then fours then all eight joined by multiplication.
+std::uint32_t EightDigits(std::uint64_t v)
+{
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    return std::uint32_t((v * 10000 + (v >> 32)) & 0xFFFFFFFFu);
+}
+}  // namespace
 
 TmxGidSink::TmxGidSink(GridBody& body)
     : m_body(body),
@@ -40,45 +55,80 @@ bool TmxGidSink::Finish()
     return m_count == m_cells;
 }
 
-bool TmxCsvReader::Feed(std::u16string_view piece)
+template <bool kStop>
+const char* TmxCsvReader::Run(const char* p, const char* const e)
 {
     // The state lives in locals through the loop: stores into the grid cannot clobber them.
-    const char16_t* p = piece.data();
-    const char16_t* const e = p + piece.size();
     State state = m_state;
     std::uint64_t value = m_value;
-    bool ok = true;
-    while (p < e && ok) {
-        const char16_t c = *p;
-        if (c >= u'0' && c <= u'9') {
+    bool any = m_any;
+    while (p < e) {
+        // The usual shape first, eight bytes at a time: a value of up to eight digits, a
+        // comma, maybe a line end.
+        if (kLittleEndian && state == State::BeforeValue && e - p >= 16) {
+            const std::uint64_t digits = Load8(p) ^ 0x3030303030303030u;
+            // The high bit of each byte that is not a digit (its value above 9 or beyond ASCII).
+            const std::uint64_t other =
+                (((digits & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | digits) & 0x8080808080808080u;
+            const int n = std::countr_zero(other) >> 3;
+            if (other != 0 && n > 0 && p[n] == ',') {
+                if (!m_sink.Put(EightDigits(digits << (64 - 8 * n))))
+                    return nullptr;
+                any = true;
+                p += n + 1;
+                p += *p == '\n';
+                continue;
+            }
+        }
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
             if (state == State::AfterValue)
-                return false;
+                return nullptr;
             // The digits of a value in one go; a value may go on into the next piece.
             std::uint64_t v = state == State::InValue ? value : 0;
             do {
-                v = v * 10 + std::uint64_t(*p++ - u'0');
-            } while (p < e && *p >= u'0' && *p <= u'9' && v <= 0xFFFFFFFFu);
+                v = v * 10 + std::uint64_t(*p++ - '0');
+            } while (p < e && *p >= '0' && *p <= '9' && v <= 0xFFFFFFFFu);
             if (v > 0xFFFFFFFFu)
-                return false;
+                return nullptr;
             value = v;
             state = State::InValue;
             continue;
         }
-        if (c == u',') {
-            ok = state != State::BeforeValue && m_sink.Put(std::uint32_t(value));
+        if (c == ',') {
+            if (state == State::BeforeValue || !m_sink.Put(std::uint32_t(value)))
+                return nullptr;
             state = State::BeforeValue;
-            m_any = true;
-        } else if (c == u' ' || c == u'\n' || c == u'\r' || c == u'\t') {
+            any = true;
+        } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
             if (state == State::InValue)
                 state = State::AfterValue;
+        } else if (kStop) {
+            break;
         } else {
-            ok = false;
+            return nullptr;
         }
         ++p;
     }
     m_state = state;
     m_value = value;
-    return ok;
+    m_any = any;
+    return p;
+}
+
+bool TmxCsvReader::Feed(std::string_view piece)
+{
+    if (piece.empty())
+        return true;
+    return Run<false>(piece.data(), piece.data() + piece.size()) != nullptr;
+}
+
+std::size_t TmxCsvReader::FeedPlain(std::string_view piece)
+{
+    if (piece.empty())
+        return 0;
+    const char* const stop = Run<true>(piece.data(), piece.data() + piece.size());
+    return stop ? std::size_t(stop - piece.data()) : std::string_view::npos;
 }
 
 bool TmxCsvReader::End()
@@ -86,68 +136,4 @@ bool TmxCsvReader::End()
     if (m_state != State::BeforeValue)
         return m_sink.Put(std::uint32_t(m_value));
     return !m_any;   // a trailing comma leaves an empty value
-}
-
-bool TmxDecompress(std::string_view in, TmxCompression how, std::size_t size, std::string& out)
-{
-    // One byte more than wanted shows a stream that would go on.
-    out.assign(size + 1, '\0');
-    std::size_t produced = 0;
-    if (how == TmxCompression::Zstd) {
-        ZSTD_DCtx* context = ZSTD_createDCtx();
-        if (!context)
-            return false;
-        ZSTD_inBuffer input{in.data(), in.size(), 0};
-        ZSTD_outBuffer output{out.data(), out.size(), 0};
-        std::size_t result = 1;
-        while (output.pos < output.size) {
-            result = ZSTD_decompressStream(context, &output, &input);
-            if (ZSTD_isError(result) || result == 0 || (input.pos == input.size && output.pos < output.size))
-                break;
-        }
-        ZSTD_freeDCtx(context);
-        if (ZSTD_isError(result) || result != 0)
-            return false;
-        produced = output.pos;
-    } else {
-        z_stream stream{};
-        // 15 bits of window; 16 more select the gzip wrapper.
-        if (inflateInit2(&stream, how == TmxCompression::Gzip ? 15 + 16 : 15) != Z_OK)
-            return false;
-        int status = Z_OK;
-        std::size_t inPos = 0;
-        while (status == Z_OK) {
-            // The counts are 32-bit: feed and drain in steps of at most 1 GiB.
-            const std::size_t inStep = std::min<std::size_t>(in.size() - inPos, 1u << 30);
-            const std::size_t outStep = std::min<std::size_t>(out.size() - stream.total_out, 1u << 30);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + inPos));
-            stream.avail_in = uInt(inStep);
-            stream.next_out = reinterpret_cast<Bytef*>(out.data() + stream.total_out);
-            stream.avail_out = uInt(outStep);
-            status = inflate(&stream, Z_NO_FLUSH);
-            inPos += inStep - stream.avail_in;
-            if (status == Z_OK && (stream.total_out == out.size() || (inPos == in.size() && stream.avail_out > 0)))
-                break;   // more than wanted, or the input ended inside the stream
-        }
-        produced = std::size_t(stream.total_out);
-        inflateEnd(&stream);
-        if (status != Z_STREAM_END)
-            return false;
-    }
-    if (produced != size)
-        return false;
-    out.resize(size);
-    return true;
-}
-
-bool TmxPutBinaryGids(std::string_view bytes, TmxGidSink& sink)
-{
-    if (bytes.size() % 4 != 0)
-        return false;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size(); i += 4)
-        if (!sink.Put(std::uint32_t(p[i]) | std::uint32_t(p[i + 1]) << 8 | std::uint32_t(p[i + 2]) << 16 |
-                      std::uint32_t(p[i + 3]) << 24))
-            return false;
-    return sink.Finish();
 }

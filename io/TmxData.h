@@ -1,6 +1,6 @@
 #pragma once
-// The tile layer's data of a TMX map: global ids in CSV, in base64 (plain, zlib, gzip or
-// zstd) or one element each, poured row by row into a column-major grid.
+// The tile layer's data of a TMX map: global ids in CSV or one element each, poured row
+// by row into a column-major grid. The base64 forms are in TmxBinary.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,26 +40,25 @@ private:
     bool m_overflowed = false;
 };
 
-// Comma-separated decimal ids with white space around them, fed in pieces.
+// Comma-separated decimal ids with white space around them, fed in pieces of UTF-8 text
+// that may end anywhere.
 class TmxCsvReader {
 public:
     explicit TmxCsvReader(TmxGidSink& sink) : m_sink(sink) {}
-    bool Feed(std::u16string_view piece);
+    // False at the first thing that is no such text, or an id more than the map holds.
+    bool Feed(std::string_view piece);
+    // Takes the longest start of piece made of digits, commas and white space, and
+    // returns its length; npos when the text is refused.
+    std::size_t FeedPlain(std::string_view piece);
     bool End();
 
 private:
     enum class State { BeforeValue, InValue, AfterValue };
+    // Where the text stopped being CSV's (kStop) or the end; null when it is refused.
+    template <bool kStop>
+    const char* Run(const char* p, const char* e);
     TmxGidSink& m_sink;
     State m_state = State::BeforeValue;
     std::uint64_t m_value = 0;
     bool m_any = false;
 };
-
-enum class TmxCompression { None, Zlib, Gzip, Zstd };
-
-// Decompresses into out, which must end up exactly size bytes: a stream that would
-// give more is cut off there and refused, so a small file cannot claim huge memory.
-bool TmxDecompress(std::string_view in, TmxCompression how, std::size_t size, std::string& out);
-
-// Little-endian 32-bit ids, exactly as many as the sink has cells.
-bool TmxPutBinaryGids(std::string_view bytes, TmxGidSink& sink);

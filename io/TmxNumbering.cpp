@@ -36,21 +36,24 @@ void NumberTmxCells(TmxMap& map, int columns, int rows, int direction)
     TmxLeftOut& left = map.leftOut;
     const std::uint32_t first = map.firstGid;
     const std::uint32_t end = map.endGid;
-    for (std::size_t x = 0; x < map.body.cells.size(); ++x) {
-        for (int& cell : map.body.cells.WriteColumn(x)) {
-            const std::uint32_t gid = std::uint32_t(cell);
-            const std::uint32_t id = gid & 0x0FFFFFFFu;   // the high four bits are flips
-            cell = -1;
-            if (id == 0)
-                continue;
-            if (id >= end || (id < first && map.gidsBelowFirst)) {
-                ++left.otherTilesetCells;
-            } else if (id < first || !numbering.HasTile(id - first)) {
-                ++left.unknownTiles;
-            } else {
-                cell = numbering.ChipOfTile(id - first);
-                if (gid != id)
-                    ++left.flippedCells;
+    for (TmxLayer& layer : map.layers) {
+        MapGrid& cells = layer.body.cells;
+        for (std::size_t x = 0; x < cells.size(); ++x) {
+            for (int& cell : cells.WriteColumn(x)) {
+                const std::uint32_t gid = std::uint32_t(cell);
+                const std::uint32_t id = gid & 0x0FFFFFFFu;   // the high four bits are flips
+                cell = -1;
+                if (id == 0)
+                    continue;
+                if (id >= end || (id < first && map.gidsBelowFirst)) {
+                    ++left.otherTilesetCells;
+                } else if (id < first || !numbering.HasTile(id - first)) {
+                    ++left.unknownTiles;
+                } else {
+                    cell = numbering.ChipOfTile(id - first);
+                    if (gid != id)
+                        ++left.flippedCells;
+                }
             }
         }
     }
@@ -64,6 +67,9 @@ std::wstring TmxLeftOutList(const TmxLeftOut& left)
     } items[] = {
         {left.layers, TR("Plenwick", "追加のレイヤー %1 個")},
         {left.objectLayers, TR("Plenwick", "オブジェクトレイヤー %1 個")},
+        {left.translucentLayers, TR("Plenwick", "不透明度が 1 でないレイヤー %1 個")},
+        {left.offsetLayers, TR("Plenwick", "オフセットのあるレイヤー %1 個")},
+        {left.tintedLayers, TR("Plenwick", "色合いを付けたレイヤー %1 個")},
         {left.tilesets, TR("Plenwick", "追加のタイルセット %1 個")},
         {left.otherTilesetCells, TR("Plenwick", "追加のタイルセットのタイル %1 か所")},
         {left.unknownTiles, TR("Plenwick", "チップ画像にないタイル %1 か所")},

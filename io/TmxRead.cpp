@@ -1,278 +1,317 @@
-// Reading a TMX map: the structure through the XML layer, the cells through TmxData.
-#include <charconv>
+// Reading a TMX map: the structure from the XML parser's events as they come, the
+// cells through the decoders of TmxData and TmxBinary while the layer's text arrives.
+#include <algorithm>
 #include <new>
-#include <vector>
 
 #include "document/Messages.h"
-#include "io/Tmx.h"
-#include "io/TmxData.h"
+#include "io/TmxReader.h"
 #include "platform/Translate.h"
-#include "platform/Xml.h"
 
 namespace {
 
-// Groups nested deeper than this are not looked into, which bounds the recursion.
+// Groups nested deeper than this are not looked into.
 constexpr int kMaxGroupDepth = 64;
 
-bool ParseNumber(const std::optional<std::string>& text, long long& value)
+const wchar_t* const kWrongCount = TR("Plenwick", "タイルの数がマップの大きさと合いません。");
+const wchar_t* const kBadCsv = TR("Plenwick", "CSV のデータが正しくありません。");
+const wchar_t* const kBadBase64 = TR("Plenwick", "base64 のデータが正しくありません。");
+
+}  // namespace
+
+TmxParser::Reader::Reader(const TmxTilesetLoader& load) : m_load(load), m_document(*this), m_xml(&m_document)
 {
-    if (!text || text->empty())
-        return false;
-    const char* const end = text->data() + text->size();
-    const auto [ptr, ec] = std::from_chars(text->data(), end, value);
-    return ec == std::errc() && ptr == end;
+    Push(In::Document);
 }
 
-std::wstring XmlError(const XmlReader& reader)
+TmxParser::Reader::DataReader::DataReader(GridBody& body, Form form, TmxCompression how, std::size_t bytes)
+    : sink(body), gids(sink)
 {
-    return TranslateFormat(TR("Plenwick", "%1 行目: %2"), {std::to_wstring(reader.ErrorLine()), reader.Error()});
+    if (form == Form::Csv)
+        csv.emplace(sink);
+    if (form == Form::Base64 && how != TmxCompression::None)
+        inflater.emplace(how, bytes, gids);
+    if (form == Form::Base64)
+        base64.emplace(inflater ? static_cast<TmxByteSink&>(*inflater) : gids);
 }
 
-class Parser {
-public:
-    explicit Parser(const TmxTilesetLoader& load) : m_load(load) {}
-
-    bool Run(std::string_view text, TmxMap& out, std::wstring& error)
-    {
-        XmlReader reader(text);
-        const bool ok = ReadDocument(reader);
-        if (!ok || reader.HasError()) {
-            if (m_error.empty())
-                Fail(TranslateFormat(TR("Plenwick", "XMLの形式が正しくありません（%1）"), {XmlError(reader)}));
-            error = m_error;
-            return false;
-        }
-        out = std::move(m_map);
-        return true;
-    }
-
-private:
-    bool Fail(const std::wstring& why)
-    {
-        if (m_error.empty())
-            m_error = TranslateFormat(TR("Plenwick", "TMXマップを読み込めません: %1"), {Translate(why)});
-        return false;
-    }
-
-    bool ReadDocument(XmlReader& r)
-    {
-        if (!r.NextChild())
-            return false;
-        if (!r.Is("map"))
-            return Fail(TR("Plenwick", "map 要素がありません。"));
-        if (r.Attribute("orientation").value_or("") != "orthogonal")
-            return Fail(TR("Plenwick", "orthogonal（直交）以外の向きのマップには対応していません。"));
-        if (r.Attribute("infinite").value_or("0") != "0")
-            return Fail(TR("Plenwick", "無限マップには対応していません。"));
-        long long width = 0, height = 0, tileWidth = 0, tileHeight = 0;
-        if (!ParseNumber(r.Attribute("width"), width) || !ParseNumber(r.Attribute("height"), height) || width < 0 ||
-            height < 0)
-            return Fail(kBadMapSizeMessage);
-        if (!IsLoadableMapSize(width, height))
-            return Fail(TR("Plenwick", "マップが大きすぎます。"));
-        if (!ParseNumber(r.Attribute("tilewidth"), tileWidth) || !ParseNumber(r.Attribute("tileheight"), tileHeight) ||
-            tileWidth < 1 || tileHeight < 1)
-            return Fail(kBadChipSizeMessage);
-        if (tileWidth > kMaxChipSize || tileHeight > kMaxChipSize)
-            return Fail(TR("Plenwick", "チップサイズが大きすぎます。"));
-        m_map.tileWidth = int(tileWidth);
-        m_map.tileHeight = int(tileHeight);
-        GridBody& body = m_map.body;
-        body.width = int(width);
-        body.height = int(height);
-        try {
-            body.cells = MapGrid(int(width), int(height));
-        } catch (const std::bad_alloc&) {
-            return Fail(kNoMemoryMessage);
-        }
-        if (!ReadLayers(r, 0) || r.HasError())
-            return false;
-        if (!m_haveTileset)
-            return Fail(TR("Plenwick", "タイルセットがありません。"));
-        if (!m_haveLayer)
-            return Fail(TR("Plenwick", "タイルレイヤーがありません。"));
-        for (const std::uint32_t first : m_otherFirstGids) {
-            if (first > m_map.firstGid && first < m_map.endGid)
-                m_map.endGid = first;
-            if (first < m_map.firstGid)
-                m_map.gidsBelowFirst = true;
-        }
-        return true;
-    }
-
-    // The children of the map or of a group layer.
-    bool ReadLayers(XmlReader& r, int depth)
-    {
-        while (r.NextChild()) {
-            bool ok = true;
-            if (r.Is("tileset")) {
-                ok = m_haveTileset ? OtherTileset(r) : ReadTileset(r);
-            } else if (r.Is("layer") && !m_haveLayer) {
-                ok = ReadLayer(r);
-            } else if (r.Is("layer") || r.Is("imagelayer")) {
-                ++m_map.leftOut.layers;
-                r.Skip();
-            } else if (r.Is("objectgroup")) {
-                ++m_map.leftOut.objectLayers;
-                r.Skip();
-            } else if (r.Is("group") && depth < kMaxGroupDepth) {
-                ok = ReadLayers(r, depth + 1);
-            } else if (r.Is("group")) {
-                ++m_map.leftOut.layers;
-                r.Skip();
-            } else if (r.Is("properties")) {
-                CountProperties(r);
-            } else {
-                r.Skip();   // editor settings and the like change no cell
-            }
-            if (!ok)
+// Most of a large file is the text of its layers. Where the XML parser has reported
+// everything it was given and the text goes on, what follows up to the next markup is
+// the decoder's alone: the parser would hand it over unchanged, so it is given only the
+// line ends, to count the lines of its messages.
+bool TmxParser::Reader::Feed(std::string_view piece)
+{
+    // In steps, so that a file held whole goes the same way as one read in pieces.
+    constexpr std::size_t kStep = std::size_t(1) << 20;
+    do {
+        std::string_view step = piece.substr(0, kStep);
+        piece.remove_prefix(step.size());
+        if (m_stack.back().in == In::Text && !m_document.Stopped() && m_document.TextRunsToEnd()) {
+            const std::size_t plain = FeedPlainText(step);
+            if (plain == std::string_view::npos || !m_error.empty())
                 return false;
+            step.remove_prefix(plain);
         }
-        return true;
-    }
+        if (step.empty())
+            continue;
+        if (m_pendingCr)
+            GiveLineEnds("\n");   // no LF follows it
+        m_pendingCr = false;
+        if (!m_document.Feed(step))
+            return false;
+    } while (!piece.empty());
+    return true;
+}
 
-    void CountProperties(XmlReader& r)
-    {
-        while (r.NextChild()) {
-            if (r.Is("property"))
-                ++m_map.leftOut.properties;
-            r.Skip();
-        }
+std::size_t TmxParser::Reader::FeedPlainText(std::string_view piece)
+{
+    const std::size_t plain = m_data->csv ? m_data->csv->FeedPlain(piece) : m_data->base64->FeedPlain(piece);
+    if (plain == std::string_view::npos) {
+        Fail(m_data->sink.Overflowed() ? kWrongCount : kBadCsv);
+        return plain;
     }
+    if (plain == 0)
+        return 0;
+    // CR LF, CR and LF each end a line. A CR at the end waits for what follows.
+    const std::string_view text = piece.substr(0, plain);
+    std::size_t lines = std::size_t(std::count(text.begin(), text.end(), '\n'));
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1))
+        lines += cr + 1 < text.size() && text[cr + 1] != '\n';
+    lines += m_pendingCr && text[0] != '\n';
+    m_pendingCr = text.back() == '\r';
+    GiveLineEnds(std::string(lines, '\n'));
+    return plain;
+}
 
-    bool OtherTileset(XmlReader& r)
-    {
-        ++m_map.leftOut.tilesets;
-        long long first = 0;
-        if (ParseNumber(r.Attribute("firstgid"), first) && first >= 1 && first <= 0x0FFFFFFF)
-            m_otherFirstGids.push_back(std::uint32_t(first));
-        r.Skip();
-        return true;
+void TmxParser::Reader::GiveLineEnds(std::string_view ends)
+{
+    if (ends.empty())
+        return;
+    m_givingLineEnds = true;
+    m_document.Feed(ends);
+    m_givingLineEnds = false;
+}
+
+bool TmxParser::Reader::Finish(TmxMap& out, std::wstring& error)
+{
+    // A file that ends in the text, after a CR: the parser sees that CR itself, as it
+    // places a complaint about the end before such a CR.
+    m_givingLineEnds = m_pendingCr;
+    if (m_pendingCr)
+        m_document.Feed("\r");
+    m_document.Finish();
+    m_givingLineEnds = false;
+    if (m_error.empty())
+        FailFor(m_document, false);
+    if (!m_error.empty()) {
+        out = TmxMap();
+        error = m_error;
+        return false;
     }
+    out = std::move(m_map);
+    return true;
+}
 
-    bool ReadTileset(XmlReader& r)
-    {
-        m_haveTileset = true;
-        long long first = 1;
-        if (r.Attribute("firstgid") && (!ParseNumber(r.Attribute("firstgid"), first) || first < 1 || first > 0x0FFFFFFF))
-            return Fail(TR("Plenwick", "タイルセットの firstgid が正しくありません。"));
-        m_map.firstGid = std::uint32_t(first);
-        const std::optional<std::string> source = r.Attribute("source");
-        if (!source)
-            return ReadTilesetBody(r);
-        r.Skip();
-        m_map.tilesetSource = *source;
-        std::string bytes;
-        std::wstring error;
-        if (!m_load(*source, bytes, error))
-            return Fail(error);
-        XmlReader tsx(bytes);
-        if (!tsx.NextChild() || !tsx.Is("tileset") || !ReadTilesetBody(tsx) || tsx.HasError())
-            return Fail(tsx.HasError() ? TranslateFormat(TR("Plenwick", "タイルセットファイルの形式が正しくありません（%1）。"), {XmlError(tsx)})
-                                       : TR("Plenwick", "タイルセットファイルの形式が正しくありません。"));
-        return true;
+void TmxParser::Reader::StartElement(std::string_view name, const XmlAttributes& a)
+{
+    if (m_skip > 0) {
+        ++m_skip;
+        return;
     }
-
-    bool ReadTilesetBody(XmlReader& r)
-    {
-        long long tileWidth = 0, tileHeight = 0, spacing = 0, margin = 0, count = 0, columns = 0;
-        if (!ParseNumber(r.Attribute("tilewidth"), tileWidth) || !ParseNumber(r.Attribute("tileheight"), tileHeight) ||
-            tileWidth != m_map.tileWidth || tileHeight != m_map.tileHeight)
-            return Fail(TR("Plenwick", "タイルセットのタイルの大きさがマップと異なります。"));
-        if ((r.Attribute("spacing") && !ParseNumber(r.Attribute("spacing"), spacing)) ||
-            (r.Attribute("margin") && !ParseNumber(r.Attribute("margin"), margin)) || spacing != 0 || margin != 0)
-            return Fail(TR("Plenwick", "タイルの間や周りに余白のあるタイルセットはチップに切り分けられません。"));
-        if (ParseNumber(r.Attribute("tilecount"), count) && count > 0 && count <= 0x0FFFFFFF)
-            m_map.declaredTiles = int(count);
-        if (ParseNumber(r.Attribute("columns"), columns) && columns > 0 && columns <= 0x0FFFFFFF)
-            m_map.declaredColumns = int(columns);
-        bool haveImage = false;
-        while (r.NextChild()) {
-            if (r.Is("image") && !haveImage) {
-                haveImage = true;
-                m_map.imageSource = r.Attribute("source").value_or("");
-                long long w = 0, h = 0;
-                // Without stated columns the picture's stated size gives the grid.
-                if (m_map.declaredColumns == 0 && ParseNumber(r.Attribute("width"), w) && w / tileWidth > 0)
-                    m_map.declaredColumns = int(std::min<long long>(w / tileWidth, 0x0FFFFFFF));
-                if (m_map.declaredTiles == 0 && ParseNumber(r.Attribute("height"), h) && h / tileHeight > 0)
-                    m_map.declaredTiles = int(std::min<long long>(h / tileHeight * m_map.declaredColumns, 0x0FFFFFFF));
-            } else if (r.Is("properties")) {
-                CountProperties(r);
-                continue;
-            } else if (r.Is("tile") || r.Is("wangsets") || r.Is("terraintypes")) {
-                ++m_map.leftOut.tileSettings;
-            }
-            r.Skip();
-        }
-        if (!haveImage || m_map.imageSource.empty())
-            return Fail(TR("Plenwick", "一枚の画像から切り出すタイルセットではありません。"));
-        return true;
+    const Frame top = m_stack.back();   // a copy: reading it may push another
+    switch (top.in) {
+    case In::Document:
+        if (name != "map")
+            return Fail(TR("Plenwick", "map 要素がありません。"));
+        return ReadMap(a);
+    case In::TilesetFile:
+        if (name != "tileset")
+            return Fail(TR("Plenwick", "タイルセットファイルの形式が正しくありません。"));
+        return ReadTilesetAttributes(a);
+    case In::Map:
+        return ReadMapChild(name, a, top);
+    case In::Properties:
+        m_map.leftOut.properties += name == "property";
+        return Skip();
+    case In::Tileset:
+        return ReadTilesetChild(name, a);
+    case In::Layer:
+        if (name == "data" && !m_layerHasData)
+            return ReadData(a);
+        return name == "properties" ? Push(In::Properties) : Skip();
+    case In::Text:
+        return m_xml->Reject(L"unexpected element " + TmxWiden(name));
+    case In::Tiles:
+        return ReadTile(name, a);
     }
+}
 
-    bool ReadLayer(XmlReader& r)
-    {
-        m_haveLayer = true;
-        const GridBody& body = m_map.body;
-        long long width = body.width, height = body.height;
-        if ((r.Attribute("width") && !ParseNumber(r.Attribute("width"), width)) ||
-            (r.Attribute("height") && !ParseNumber(r.Attribute("height"), height)) || width != body.width ||
-            height != body.height)
+void TmxParser::Reader::EndElement()
+{
+    if (m_skip > 0) {
+        --m_skip;
+        return;
+    }
+    const Frame ended = m_stack.back();
+    m_stack.pop_back();
+    switch (ended.in) {
+    case In::Map:
+        if (ended.depth == 0)
+            EndMap();
+        break;
+    case In::Tileset:
+        EndTileset();
+        break;
+    case In::Layer:
+        EndLayer(ended.look);
+        break;
+    case In::Text:
+        EndText();
+        break;
+    case In::Tiles:
+        if (!m_data->sink.Finish())
+            Fail(kWrongCount);
+        m_data.reset();
+        break;
+    default:
+        break;
+    }
+}
+
+void TmxParser::Reader::Text(std::string_view piece)
+{
+    if (m_skip > 0 || m_stack.back().in != In::Text || m_givingLineEnds)
+        return;   // text between elements changes nothing
+    if (m_data->csv && !m_data->csv->Feed(piece))
+        Fail(m_data->sink.Overflowed() ? kWrongCount : kBadCsv);
+    else if (m_data->base64 && !m_data->base64->Feed(piece))
+        Fail(kBadBase64);
+}
+
+void TmxParser::Reader::Fail(const std::wstring& why)
+{
+    if (m_error.empty())
+        m_error = TranslateFormat(TR("Plenwick", "TMXマップを読み込めません: %1"), {Translate(why)});
+    m_xml->Stop();
+}
+
+void TmxParser::Reader::FailFor(const XmlParser& xml, bool tileset)
+{
+    const std::wstring where =
+        TranslateFormat(TR("Plenwick", "%1 行目: %2"), {std::to_wstring(xml.ErrorLine()), xml.Error()});
+    switch (xml.Failure()) {
+    case XmlParser::Fault::None:
+        return;
+    case XmlParser::Fault::Syntax:
+        return Fail(tileset ? TranslateFormat(TR("Plenwick", "タイルセットファイルの形式が正しくありません（%1）。"), {where})
+                            : TranslateFormat(TR("Plenwick", "XMLの形式が正しくありません（%1）"), {where}));
+    case XmlParser::Fault::Entity:
+        return Fail(TranslateFormat(TR("Plenwick", "XMLのエンティティには対応していません（%1 行目）。"),
+                                    {std::to_wstring(xml.ErrorLine())}));
+    case XmlParser::Fault::Memory:
+        return Fail(kNoMemoryMessage);
+    }
+}
+
+void TmxParser::Reader::ReadMap(const XmlAttributes& a)
+{
+    if (a.Get("orientation").value_or("") != "orthogonal")
+        return Fail(TR("Plenwick", "orthogonal（直交）以外の向きのマップには対応していません。"));
+    if (a.Get("infinite").value_or("0") != "0")
+        return Fail(TR("Plenwick", "無限マップには対応していません。"));
+    long long width = 0, height = 0, tileWidth = 0, tileHeight = 0;
+    if (!TmxParseNumber(a.Get("width"), width) || !TmxParseNumber(a.Get("height"), height) || width < 0 || height < 0)
+        return Fail(kBadMapSizeMessage);
+    if (!IsLoadableMapSize(width, height))
+        return Fail(TR("Plenwick", "マップが大きすぎます。"));
+    if (!TmxParseNumber(a.Get("tilewidth"), tileWidth) || !TmxParseNumber(a.Get("tileheight"), tileHeight) ||
+        tileWidth < 1 || tileHeight < 1)
+        return Fail(kBadChipSizeMessage);
+    if (tileWidth > kMaxChipSize || tileHeight > kMaxChipSize)
+        return Fail(TR("Plenwick", "チップサイズが大きすぎます。"));
+    m_map.tileWidth = int(tileWidth);
+    m_map.tileHeight = int(tileHeight);
+    m_width = int(width);
+    m_height = int(height);
+    Push(In::Map);
+}
+
+void TmxParser::Reader::EndMap()
+{
+    if (!m_haveTileset)
+        return Fail(TR("Plenwick", "タイルセットがありません。"));
+    if (m_map.layers.empty())
+        return Fail(TR("Plenwick", "タイルレイヤーがありません。"));
+    for (const std::uint32_t first : m_otherFirstGids) {
+        if (first > m_map.firstGid && first < m_map.endGid)
+            m_map.endGid = first;
+        if (first < m_map.firstGid)
+            m_map.gidsBelowFirst = true;
+    }
+    // What follows the map is not read.
+    m_xml->Stop();
+}
+
+// The children of the map or of a group layer.
+void TmxParser::Reader::ReadMapChild(std::string_view name, const XmlAttributes& a, const Frame& parent)
+{
+    TmxLeftOut& left = m_map.leftOut;
+    if (name == "tileset")
+        return m_haveTileset ? OtherTileset(a) : ReadTileset(a);
+    if (name == "layer")
+        return ReadLayer(a, parent.look.With(a));
+    if (name == "group" && parent.depth < kMaxGroupDepth)
+        return Push(In::Map, parent.look.With(a), parent.depth + 1);
+    if (name == "properties")
+        return Push(In::Properties);
+    if (name == "imagelayer" || name == "group")
+        ++left.layers;
+    else if (name == "objectgroup")
+        ++left.objectLayers;
+    Skip();   // editor settings and the like change no cell
+}
+
+// The bottom layer must be one the editor can read; a later one that holds no
+// cells of the map is left out.
+void TmxParser::Reader::ReadLayer(const XmlAttributes& a, const TmxLook& look)
+{
+    long long width = m_width, height = m_height;
+    if ((a.Get("width") && !TmxParseNumber(a.Get("width"), width)) ||
+        (a.Get("height") && !TmxParseNumber(a.Get("height"), height)) || width != m_width || height != m_height) {
+        if (m_map.layers.empty())
             return Fail(TR("Plenwick", "タイルレイヤーの大きさがマップと異なります。"));
-        bool haveData = false;
-        while (r.NextChild()) {
-            if (r.Is("data") && !haveData) {
-                haveData = true;
-                if (!ReadData(r))
-                    return false;
-            } else if (r.Is("properties")) {
-                CountProperties(r);
-            } else {
-                r.Skip();
-            }
-        }
-        if (!haveData)
+        ++m_map.leftOut.layers;
+        return Skip();
+    }
+    m_layerName = std::string(a.Get("name").value_or(""));
+    m_layerHasData = false;
+    Push(In::Layer, look);
+}
+
+void TmxParser::Reader::EndLayer(const TmxLook& look)
+{
+    TmxLeftOut& left = m_map.leftOut;
+    if (!m_layerHasData) {
+        if (m_map.layers.empty())
             return Fail(TR("Plenwick", "タイルレイヤーにデータがありません。"));
-        return true;
+        ++left.layers;
+        return;
     }
+    left.translucentLayers += look.translucent;
+    left.offsetLayers += look.offset;
+    left.tintedLayers += look.tinted;
+}
 
-    bool ReadData(XmlReader& r)
-    {
-        const std::string encoding = r.Attribute("encoding").value_or("");
-        const std::string compression = r.Attribute("compression").value_or("");
-        TmxGidSink sink(m_map.body);
-        const std::wstring wrongCount = TR("Plenwick", "タイルの数がマップの大きさと合いません。");
-        if (encoding == "csv") {
-            if (!compression.empty())
-                return Fail(TR("Plenwick", "CSV のデータは圧縮できません。"));
-            TmxCsvReader csv(sink);
-            bool refused = false;
-            const bool read = r.ReadText([&](std::u16string_view piece) { return csv.Feed(piece) || (refused = true, false); });
-            if (refused || (read && !csv.End()))
-                return Fail(sink.Overflowed() ? wrongCount : TR("Plenwick", "CSV のデータが正しくありません。"));
-            return read && (sink.Finish() || Fail(wrongCount));
-        }
-        if (encoding == "base64")
-            return ReadBase64(r, compression, sink);
-        if (!encoding.empty())
-            return Fail(TranslateFormat(TR("Plenwick", "対応していないデータ形式です: %1"), {std::wstring(encoding.begin(), encoding.end())}));
-        // The old form: one element per cell.
-        while (r.NextChild()) {
-            long long gid = 0;
-            if (!r.Is("tile"))
-                return Fail(TR("Plenwick", "対応していないデータ形式です。"));
-            if (r.Attribute("gid") && (!ParseNumber(r.Attribute("gid"), gid) || gid < 0 || gid > 0xFFFFFFFFLL))
-                return Fail(TR("Plenwick", "タイルの番号が正しくありません。"));
-            if (!sink.Put(std::uint32_t(gid)))
-                return Fail(wrongCount);
-            r.Skip();
-        }
-        return r.HasError() ? false : sink.Finish() || Fail(wrongCount);
-    }
-
-    bool ReadBase64(XmlReader& r, const std::string& compression, TmxGidSink& sink)
-    {
-        TmxCompression how = TmxCompression::None;
+void TmxParser::Reader::ReadData(const XmlAttributes& a)
+{
+    m_layerHasData = true;
+    const std::string_view encoding = a.Get("encoding").value_or("");
+    const std::string_view compression = a.Get("compression").value_or("");
+    TmxCompression how = TmxCompression::None;
+    const Form form = encoding == "csv" ? Form::Csv : encoding == "base64" ? Form::Base64 : Form::Tiles;
+    if (form == Form::Csv) {
+        if (!compression.empty())
+            return Fail(TR("Plenwick", "CSV のデータは圧縮できません。"));
+    } else if (form == Form::Base64) {
         if (compression == "zlib")
             how = TmxCompression::Zlib;
         else if (compression == "gzip")
@@ -280,48 +319,78 @@ private:
         else if (compression == "zstd")
             how = TmxCompression::Zstd;
         else if (!compression.empty())
-            return Fail(TranslateFormat(TR("Plenwick", "対応していない圧縮形式です: %1"), {std::wstring(compression.begin(), compression.end())}));
-        std::string text;
-        bool refused = false;
-        const bool read = r.ReadText([&](std::u16string_view piece) {
-            for (const char16_t c : piece) {
-                if (c >= 0x80)
-                    return refused = true, false;
-                if (c != u' ' && c != u'\n' && c != u'\r' && c != u'\t')
-                    text += char(c);
-            }
-            return true;
-        });
-        if (!read && !refused)
-            return false;
-        std::string bytes;
-        if (refused || !DecodeBase64(text, bytes))
-            return Fail(TR("Plenwick", "base64 のデータが正しくありません。"));
-        const std::size_t size = std::size_t(m_map.body.width) * std::size_t(m_map.body.height) * 4;
-        if (how != TmxCompression::None) {
-            std::string raw;
-            if (!TmxDecompress(bytes, how, size, raw))
-                return Fail(TR("Plenwick", "圧縮されたデータを展開できません（壊れているか、マップより大きなデータです）。"));
-            bytes = std::move(raw);
-        }
-        return TmxPutBinaryGids(bytes, sink) || Fail(TR("Plenwick", "タイルの数がマップの大きさと合いません。"));
+            return Fail(TranslateFormat(TR("Plenwick", "対応していない圧縮形式です: %1"), {TmxWiden(compression)}));
+    } else if (!encoding.empty()) {
+        return Fail(TranslateFormat(TR("Plenwick", "対応していないデータ形式です: %1"), {TmxWiden(encoding)}));
     }
+    const long long cells = (long long)m_width * m_height;
+    if (m_map.layers.size() >= std::size_t(kMaxTmxLayers) ||
+        cells * (long long)(m_map.layers.size() + 1) > kMaxTmxLayerCells)
+        return Fail(TR("Plenwick", "マップが大きすぎます。"));
+    const TmxLook look = m_stack.back().look;
+    TmxLayer& layer = m_map.layers.emplace_back();
+    layer.name = std::move(m_layerName);
+    layer.visible = look.visible;
+    layer.body.width = m_width;
+    layer.body.height = m_height;
+    layer.body.cells = MapGrid(m_width, m_height);
+    m_data = std::make_unique<DataReader>(layer.body, form, how, std::size_t(cells) * 4);
+    Push(form == Form::Tiles ? In::Tiles : In::Text);
+}
 
-    const TmxTilesetLoader& m_load;
-    TmxMap m_map;
-    std::wstring m_error;
-    bool m_haveTileset = false;
-    bool m_haveLayer = false;
-    std::vector<std::uint32_t> m_otherFirstGids;
-};
+void TmxParser::Reader::ReadTile(std::string_view name, const XmlAttributes& a)
+{
+    long long gid = 0;
+    if (name != "tile")
+        return Fail(TR("Plenwick", "対応していないデータ形式です。"));
+    if (a.Get("gid") && (!TmxParseNumber(a.Get("gid"), gid) || gid < 0 || gid > 0xFFFFFFFFLL))
+        return Fail(TR("Plenwick", "タイルの番号が正しくありません。"));
+    if (!m_data->sink.Put(std::uint32_t(gid)))
+        return Fail(kWrongCount);
+    Skip();
+}
 
-}  // namespace
+void TmxParser::Reader::EndText()
+{
+    const std::unique_ptr<DataReader> data = std::move(m_data);
+    if (data->csv) {
+        if (!data->csv->End())
+            return Fail(data->sink.Overflowed() ? kWrongCount : kBadCsv);
+        if (!data->sink.Finish())
+            return Fail(kWrongCount);
+        return;
+    }
+    if (!data->base64->End())
+        return Fail(kBadBase64);
+    if (data->inflater && !data->inflater->End())
+        return Fail(TR("Plenwick", "圧縮されたデータを展開できません（壊れているか、マップより大きなデータです）。"));
+    if (!data->gids.End())
+        return Fail(kWrongCount);
+}
+
+TmxParser::TmxParser(const TmxTilesetLoader& loadTileset) : m(std::make_unique<Reader>(loadTileset)) {}
+
+TmxParser::~TmxParser() = default;
+
+bool TmxParser::Feed(std::string_view piece) { return m->Feed(piece); }
+
+bool TmxParser::Finish(TmxMap& out, std::wstring& error)
+{
+    try {
+        return m->Finish(out, error);
+    } catch (const std::bad_alloc&) {
+        out = TmxMap();
+        error = kNoMemoryMessage;
+        return false;
+    }
+}
 
 bool ParseTmx(std::string_view text, const TmxTilesetLoader& loadTileset, TmxMap& out, std::wstring& error)
 {
-    out = TmxMap();
     try {
-        return Parser(loadTileset).Run(text, out, error);
+        TmxParser parser(loadTileset);
+        parser.Feed(text);
+        return parser.Finish(out, error);
     } catch (const std::bad_alloc&) {
         out = TmxMap();
         error = kNoMemoryMessage;

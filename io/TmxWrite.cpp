@@ -1,4 +1,4 @@
-// Writing a TMX map: one tileset over the chip-set picture, one tile layer in CSV.
+// Writing a TMX map: one tileset over the chip-set picture, the tile layers in CSV.
 #include <algorithm>
 #include <charconv>
 #include <vector>
@@ -12,9 +12,9 @@ constexpr int kBandRows = 64;
 
 // The layer's text in the usual shape: a line per row, every value but the last
 // followed by a comma. Handed to the writer in pieces of a few kilobytes.
-void WriteCsv(XmlWriter& xml, const TmxExportInput& in, long long& writtenEmpty)
+void WriteCsv(XmlWriter& xml, const TmxExportInput& in, const MapGrid& cells, const TmxNumbering& numbering,
+              long long& writtenEmpty)
 {
-    const TmxNumbering numbering(in.columns, in.rows, in.countDirection);
     const int width = in.mapWidth;
     const int height = in.mapHeight;
     char chunk[1 << 16];
@@ -33,7 +33,7 @@ void WriteCsv(XmlWriter& xml, const TmxExportInput& in, long long& writtenEmpty)
     for (int y0 = 0; y0 < height; y0 += kBandRows) {
         const int rows = std::min(kBandRows, height - y0);
         for (int x = 0; x < width; ++x) {
-            const int* column = (*in.cells)[std::size_t(x)].Chips() + y0;
+            const int* column = cells[std::size_t(x)].Chips() + y0;
             for (int b = 0; b < rows; ++b) {
                 const int chip = column[b];
                 std::uint32_t gid = 0;
@@ -59,14 +59,25 @@ void WriteCsv(XmlWriter& xml, const TmxExportInput& in, long long& writtenEmpty)
     }
     flush();
 }
+
+std::string Hex6(std::uint32_t colour)
+{
+    char text[7];
+    const char* digits = "0123456789abcdef";
+    for (int i = 0; i < 6; ++i)
+        text[i] = digits[(colour >> (20 - 4 * i)) & 0xF];
+    return std::string(text, 6);
+}
 }  // namespace
 
 std::string WriteTmx(const TmxExportInput& in, long long& writtenEmpty)
 {
     writtenEmpty = 0;
+    const long long layers = (long long)in.layers.size();
     std::string out;
     // About four characters a cell for chip sets of up to a few hundred chips.
-    out.reserve(std::size_t(std::max(in.mapWidth, 0)) * std::size_t(std::max(in.mapHeight, 0)) * 4 + 1024);
+    out.reserve(std::size_t(std::max(in.mapWidth, 0)) * std::size_t(std::max(in.mapHeight, 0)) * 4 *
+                    std::size_t(layers) + 1024);
     XmlWriter xml(out);
     xml.StartElement("map");
     xml.Attribute("version", kTmxVersion);
@@ -77,7 +88,7 @@ std::string WriteTmx(const TmxExportInput& in, long long& writtenEmpty)
     xml.Attribute("tilewidth", in.chipWidth);
     xml.Attribute("tileheight", in.chipHeight);
     xml.Attribute("infinite", 0);
-    xml.Attribute("nextlayerid", 2);
+    xml.Attribute("nextlayerid", layers + 1);
     xml.Attribute("nextobjectid", 1);
 
     xml.StartElement("tileset");
@@ -89,19 +100,29 @@ std::string WriteTmx(const TmxExportInput& in, long long& writtenEmpty)
     xml.Attribute("columns", in.columns);
     xml.StartElement("image");
     xml.Attribute("source", in.imageSource);
+    if (in.transparentColour)
+        xml.Attribute("trans", Hex6(*in.transparentColour));
     xml.Attribute("width", in.imageWidth);
     xml.Attribute("height", in.imageHeight);
     xml.EndElement();
     xml.EndElement();
 
-    xml.StartElement("layer");
-    xml.Attribute("id", 1);
-    xml.Attribute("name", "タイルレイヤー 1");  // not translated: a name inside the file, whatever the language
-    xml.Attribute("width", in.mapWidth);
-    xml.Attribute("height", in.mapHeight);
-    xml.StartElement("data");
-    xml.Attribute("encoding", "csv");
-    WriteCsv(xml, in, writtenEmpty);
+    const TmxNumbering numbering(in.columns, in.rows, in.countDirection);
+    for (long long i = 0; i < layers; ++i) {
+        const TmxExportLayer& layer = in.layers[std::size_t(i)];
+        xml.StartElement("layer");
+        xml.Attribute("id", i + 1);
+        xml.Attribute("name", layer.name);
+        xml.Attribute("width", in.mapWidth);
+        xml.Attribute("height", in.mapHeight);
+        if (!layer.visible)
+            xml.Attribute("visible", 0);
+        xml.StartElement("data");
+        xml.Attribute("encoding", "csv");
+        WriteCsv(xml, in, *layer.cells, numbering, writtenEmpty);
+        xml.EndElement();
+        xml.EndElement();
+    }
     xml.EndDocument();
     return out;
 }

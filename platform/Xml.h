@@ -1,41 +1,9 @@
 #pragma once
-// XML through the toolkit's stream reader and writer, and base64, for the map formats
-// of io/. Text crosses as UTF-8 (names, attributes) or as UTF-16 pieces (element text,
-// which may be large and is handed over without a copy).
-#include <functional>
+// XML through the toolkit's stream writer, for the TMX export of io/. Text crosses as
+// UTF-8.
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-
-class XmlReader {
-public:
-    // The bytes must outlive the reader.
-    explicit XmlReader(std::string_view document);
-    ~XmlReader();
-    XmlReader(const XmlReader&) = delete;
-    XmlReader& operator=(const XmlReader&) = delete;
-
-    // Steps to the next child element of the current element (the document at first);
-    // false at the end of the current element or on an error.
-    bool NextChild();
-    // Skips the rest of the current element, children included.
-    void Skip();
-    bool Is(const char* name) const;
-    std::optional<std::string> Attribute(const char* name) const;
-    // Hands the text of the current element to piece, in order, and ends on its end
-    // tag. A child element is an error; so is a piece refused by returning false.
-    bool ReadText(const std::function<bool(std::u16string_view)>& piece);
-
-    bool HasError() const;
-    // What went wrong, and on which line; empty and 0 without an error.
-    std::wstring Error() const;
-    long long ErrorLine() const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> m;
-};
 
 // Appends an indented UTF-8 document to out.
 class XmlWriter {
@@ -61,7 +29,3 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m;
 };
-
-// Decodes base64 text with no white space in it; false on any other character or a
-// broken end.
-bool DecodeBase64(std::string_view text, std::string& out);

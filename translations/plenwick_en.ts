@@ -800,6 +800,22 @@
         <translation>Overview</translation>
     </message>
     <message>
+        <source>不透明度が 1 でないレイヤー %1 個</source>
+        <translation>layers with opacity other than 1: %1</translation>
+    </message>
+    <message>
+        <source>オフセットのあるレイヤー %1 個</source>
+        <translation>layers with offsets: %1</translation>
+    </message>
+    <message>
+        <source>色合いを付けたレイヤー %1 個</source>
+        <translation>tinted layers: %1</translation>
+    </message>
+    <message>
+        <source>XMLのエンティティには対応していません（%1 行目）。</source>
+        <translation>XML entities are not supported (line %1).</translation>
+    </message>
+    <message>
         <source>書き出しています…</source>
         <translation>Exporting…</translation>
     </message>

@@ -142,3 +142,27 @@ TEST_F(LayeredFiles, BatchWritesOneLayerWithLayerAndRefusesOneItLacks)
             EXPECT_EQ(ReadAll(dir.Path("out.txt")), c.text) << c.layer;
     }
 }
+
+TEST_F(LayeredFiles, TmxKeepsLayersNamesVisibilityAndTransparentColour)
+{
+    CPlenwickDoc doc;
+    MakeLayers(doc, dir);
+    doc.SetTransparentColour(0x00FF80);
+    ASSERT_TRUE(doc.OnSaveDocument(dir.WPath("town.tmx")));
+    const QByteArray tmx = ReadAll(dir.Path("town.tmx"));
+    EXPECT_TRUE(tmx.contains("name=\"タイルレイヤー 1\"")) << "the default bottom name stays the one TMX files had";
+    EXPECT_TRUE(tmx.contains("visible=\"0\""));
+    EXPECT_TRUE(tmx.contains("trans=\"00ff80\""));
+
+    CPlenwickDoc back;
+    back.m_showsPalette = false;
+    ASSERT_TRUE(back.OpenByExtension(dir.WPath("town.tmx")));
+    EXPECT_TRUE(responder.messages.empty()) << responder.messages[0].text.ToUtf8();
+    ASSERT_EQ(back.LayerCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(LayerChips(back, i), LayerChips(doc, i)) << "layer " << i;
+        EXPECT_EQ(back.m_layers[std::size_t(i)].name, doc.m_layers[std::size_t(i)].name) << "layer " << i;
+        EXPECT_EQ(back.m_layers[std::size_t(i)].visible, doc.m_layers[std::size_t(i)].visible) << "layer " << i;
+    }
+    EXPECT_EQ(back.m_transparentColour, std::optional<std::uint32_t>(0x00FF80));
+}

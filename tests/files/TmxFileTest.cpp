@@ -185,6 +185,49 @@ TEST_F(TmxFiles, UnopenableTilesetPictureIsNamedByItsKind)
     }
 }
 
+// The file is read a piece at a time; every tile layer comes in, with its name.
+TEST_F(TmxFiles, LayeredFileLargerThanAReadPieceGivesEveryLayer)
+{
+    WriteChipSet(dir.Path("chips.bmp"), 128, 64);
+    constexpr int kSide = 720;
+    auto gid = [](int layer, int x, int y) { return (x * 3 + y * 7 + layer) % 33; };   // 0 is empty
+    auto layer = [&](int id, const char* name) {
+        std::string text = " <layer id=\"" + std::to_string(id) + "\" name=\"" + name +
+                           "\" width=\"720\" height=\"720\">\n  <data encoding=\"csv\">\n";
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                text += std::to_string(gid(id, x, y)) + (x + 1 < kSide ? "," : y + 1 < kSide ? ",\r\n" : "\r\n");
+        return text + "</data>\n </layer>\n";
+    };
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+        "renderorder=\"right-down\" width=\"720\" height=\"720\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n"
+        " <tileset firstgid=\"1\" name=\"c\" tilewidth=\"16\" tileheight=\"16\"><image source=\"chips.bmp\"/></tileset>\n" +
+        layer(0, "Ground") + " <objectgroup id=\"9\"><object id=\"1\" x=\"0\" y=\"0\"/></objectgroup>\n" +
+        layer(1, "Trees") + layer(2, "Roofs") + "</map>\n";
+    ASSERT_GT(file.find("</data>"), std::size_t(1) << 20);   // the bottom layer runs on into the second piece
+    WriteFileBytes(dir.Path("big.tmx"), file);
+    ASSERT_EQ(doc.OpenByExtension(dir.WPath("big.tmx")), 1);
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, CString(L"TMXマップの一部を読み込めませんでした: オブジェクトレイヤー 1 個"));
+    ASSERT_EQ(doc.m_mapWidth, kSide);
+    ASSERT_EQ(doc.m_mapHeight, kSide);
+    ASSERT_EQ(doc.LayerCount(), 3);
+    EXPECT_EQ(doc.m_currentLayer, 0);
+    const wchar_t* names[] = {L"Ground", L"Trees", L"Roofs"};
+    for (int l = 0; l < 3; ++l) {
+        EXPECT_EQ(doc.m_layers[std::size_t(l)].name, CString(names[l]));
+        int wrong = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                // Tile t is (t % 8, t / 8) of the chip set, chip (t % 8) × 4 + t / 8 down the columns.
+                const int tile = gid(l, x, y) - 1;
+                wrong += doc.LayerCells(l)[std::size_t(x)][std::size_t(y)].chip != (tile < 0 ? -1 : tile % 8 * 4 + tile / 8);
+            }
+        EXPECT_EQ(wrong, 0) << "layer " << l;
+    }
+}
+
 TEST_F(TmxFiles, ExportNeedsAChipSetAndCountsChipsItCannotWrite)
 {
     doc.ResizeMap(3, 1, 1);

@@ -77,7 +77,7 @@ TEST(TmxRead, EveryEncodingGivesTheSameGridInBothCountDirections)
             NumberTmxCells(map, 4, 3, direction);
             // Tile t lies at (t % 4, t / 4); down the columns that is chip column × 3 + row.
             const Rows expected = direction == 1 ? Rows{{0, 4, -1}, {9, 11, 6}} : Rows{{0, 1, -1}, {5, 11, 7}};
-            EXPECT_EQ(RowsFromGrid(map.body.cells, 3, 2), expected) << c.name << " direction " << direction;
+            EXPECT_EQ(RowsFromGrid(map.layers[0].body.cells, 3, 2), expected) << c.name << " direction " << direction;
             EXPECT_EQ(TmxLeftOutReport(map.leftOut), L"") << c.name;
         }
     }
@@ -102,7 +102,7 @@ TEST(TmxRead, ExternalTilesetGivesItsPictureAndChipSize)
     EXPECT_EQ(map.tilesetSource, "sets/c.tsx");
     EXPECT_EQ(map.imageSource, "../img/chips.png");
     NumberTmxCells(map, 4, 3, 1);
-    EXPECT_EQ(RowsFromGrid(map.body.cells, 3, 2), (Rows{{0, 4, -1}, {9, 11, 6}}));
+    EXPECT_EQ(RowsFromGrid(map.layers[0].body.cells, 3, 2), (Rows{{0, 4, -1}, {9, 11, 6}}));
 }
 
 std::string Zlib(const std::string& raw)
@@ -173,7 +173,7 @@ TEST(TmxRead, RefusalsSayWhyAndLeaveNothing)
         EXPECT_FALSE(Parse(c.text, map, error)) << c.name;
         EXPECT_EQ(error.rfind(L"TMXマップを読み込めません: ", 0), 0u) << c.name;
         EXPECT_NE(error.find(c.reason), std::wstring::npos) << c.name << ": " << QString::fromStdWString(error).toStdString();
-        EXPECT_TRUE(map.body.cells.empty()) << c.name;
+        EXPECT_TRUE(map.layers.empty()) << c.name;
     }
 }
 
@@ -224,7 +224,7 @@ TEST(TmxRead, LongCsvLayersGiveTheSameIdsWhateverTheirShape)
         int wrong = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                wrong += map.body.cells[std::size_t(x)][std::size_t(y)].chip != int(gids[std::size_t(y * kWidth + x)]);
+                wrong += map.layers[0].body.cells[std::size_t(x)][std::size_t(y)].chip != int(gids[std::size_t(y * kWidth + x)]);
         EXPECT_EQ(wrong, 0) << shape.name;
     }
 
@@ -250,7 +250,7 @@ TEST(TmxRead, LongCsvLayersGiveTheSameIdsWhateverTheirShape)
             std::wstring error;
             EXPECT_FALSE(Parse(head + text + tail, map, error)) << fault.name << " at " << at;
             EXPECT_NE(error.find(fault.reason), std::wstring::npos) << fault.name << " at " << at;
-            EXPECT_TRUE(map.body.cells.empty());
+            EXPECT_TRUE(map.layers.empty());
         }
     }
 }
@@ -271,7 +271,7 @@ TEST(TmxRead, WhatTheEditorCannotHoldIsCountedAndReported)
     std::wstring error;
     ASSERT_TRUE(Parse(text, map, error)) << QString::fromStdWString(error).toStdString();
     NumberTmxCells(map, 4, 3, 1);
-    EXPECT_EQ(RowsFromGrid(map.body.cells, 3, 2), (Rows{{4, -1, -1}, {9, -1, 6}}));
+    EXPECT_EQ(RowsFromGrid(map.layers[0].body.cells, 3, 2), (Rows{{4, -1, -1}, {9, -1, 6}}));
     EXPECT_EQ(TmxLeftOutReport(map.leftOut),
               L"TMXマップの一部を読み込めませんでした: 追加のレイヤー 2 個、オブジェクトレイヤー 1 個、"
               L"追加のタイルセット 1 個、追加のタイルセットのタイル 2 か所、反転フラグ 2 か所、プロパティ 2 個、"
@@ -281,14 +281,14 @@ TEST(TmxRead, WhatTheEditorCannotHoldIsCountedAndReported)
     TmxMap small;
     ASSERT_TRUE(Parse(Map(" encoding=\"csv\"", "1,5,0,\n10,12,7"), small, error));
     NumberTmxCells(small, 2, 2, 0);
-    EXPECT_EQ(RowsFromGrid(small.body.cells, 3, 2), (Rows{{0, -1, -1}, {-1, -1, -1}}));
+    EXPECT_EQ(RowsFromGrid(small.layers[0].body.cells, 3, 2), (Rows{{0, -1, -1}, {-1, -1, -1}}));
     EXPECT_EQ(TmxLeftOutReport(small.leftOut), L"TMXマップの一部を読み込めませんでした: チップ画像にないタイル 4 か所");
 }
 
 TmxExportInput ExportOf(const MapGrid& grid, int width, int height, int direction)
 {
     TmxExportInput in;
-    in.cells = &grid;
+    in.layers = {{&grid, "タイルレイヤー 1", true}};
     in.mapWidth = width;
     in.mapHeight = height;
     in.chipWidth = 16;
@@ -394,7 +394,7 @@ TEST(TmxWrite, ChipsInsideThePaletteComeBackInBothDirections)
             EXPECT_EQ(map.imageSource, "チップ & <1>.bmp");
             EXPECT_EQ(map.tileHeight, 24);
             NumberTmxCells(map, 4, 3, direction);
-            EXPECT_EQ(RowsFromGrid(map.body.cells, width, height), RowsFromGrid(grid, width, height))
+            EXPECT_EQ(RowsFromGrid(map.layers[0].body.cells, width, height), RowsFromGrid(grid, width, height))
                 << width << "x" << height << " direction " << direction;
         }
     }
