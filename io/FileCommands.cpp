@@ -40,15 +40,6 @@ const wchar_t* const kNoChipSetBmp = TR("Plenwick", "チップ画像が開かれ
 const wchar_t* const kNoChipSetPng = TR("Plenwick", "チップ画像が開かれていないため、PNGファイルに書き出せません。");
 const wchar_t* const kNoChipSetTmx = TR("Plenwick", "チップ画像が開かれていないため、TMXファイルに書き出せません。");
 
-int writeFile(const wchar_t* path, const std::string& bytes, CPlenwickDoc& doc)
-{
-    CString error;
-    if (WriteFileAtomically(path, bytes, error))
-        return 1;
-    doc.ShowError(error);
-    return 0;
-}
-
 // Hands the file to a reader that takes it piece by piece; the reader may stop the
 // reading once it wants no more. False, with the message shown, when it could not be read.
 // Long work shows its progress and can be cancelled, which changes nothing and says nothing.
@@ -303,7 +294,7 @@ int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     in.imageWidth = parts->m_imageWidth;
     in.imageHeight = parts->m_imageHeight;
     long long writtenEmpty = 0;
-    if (!writeFile(path, WriteTmx(in, writtenEmpty), doc))
+    if (!writeInPieces(path, [&](const WriteBytes& write, std::wstring&) { return WriteTmx(in, write, writtenEmpty); }, doc))
         return 0;
     if (writtenEmpty > 0)
         showWarning(TranslateFormat(TR("Plenwick", "パレットにないチップ %1 か所を空のセルとして書き出しました。"), {std::to_wstring(writtenEmpty)}));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "io/GridText.h"
+#include "platform/Shell.h"
 
 // The name a map's bottom layer of the default name is written under, as one-layer TMX
 // files have always named it, and read back as the default name.
@@ -127,4 +128,6 @@ struct TmxExportInput {
 
 // The whole file. Chips that the palette does not hold are written empty and counted
 // in writtenEmpty, over all layers.
+// Handed to write in pieces as it is made; false once write refused bytes.
+bool WriteTmx(const TmxExportInput& in, const WriteBytes& write, long long& writtenEmpty);
 std::string WriteTmx(const TmxExportInput& in, long long& writtenEmpty);

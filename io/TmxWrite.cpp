@@ -1,6 +1,8 @@
 // Writing a TMX map: one tileset over the chip-set picture, the tile layers in CSV.
 #include <algorithm>
 #include <charconv>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "io/Tmx.h"
@@ -13,7 +15,7 @@ constexpr int kBandRows = 64;
 // The layer's text in the usual shape: a line per row, every value but the last
 // followed by a comma. Handed to the writer in pieces of a few kilobytes.
 void WriteCsv(XmlWriter& xml, const TmxExportInput& in, const MapGrid& cells, const TmxNumbering& numbering,
-              long long& writtenEmpty)
+              long long& writtenEmpty, const std::function<bool()>& drain)
 {
     const int width = in.mapWidth;
     const int height = in.mapHeight;
@@ -23,6 +25,7 @@ void WriteCsv(XmlWriter& xml, const TmxExportInput& in, const MapGrid& cells, co
     auto flush = [&] {
         xml.RawText(std::string_view(chunk, std::size_t(p - chunk)));
         p = chunk;
+        return drain();
     };
     *p++ = '\n';
     if (width <= 0 || height <= 0) {
@@ -47,8 +50,8 @@ void WriteCsv(XmlWriter& xml, const TmxExportInput& in, const MapGrid& cells, co
         for (int b = 0; b < rows; ++b) {
             const std::uint32_t* row = band.data() + std::size_t(b) * std::size_t(width);
             for (int x = 0; x < width; ++x) {
-                if (end - p < 16)
-                    flush();
+                if (end - p < 16 && !flush())
+                    return;
                 p = std::to_chars(p, end, row[x]).ptr;
                 *p++ = ',';
             }
@@ -70,14 +73,18 @@ std::string Hex6(std::uint32_t colour)
 }
 }  // namespace
 
-std::string WriteTmx(const TmxExportInput& in, long long& writtenEmpty)
+bool WriteTmx(const TmxExportInput& in, const WriteBytes& write, long long& writtenEmpty)
 {
     writtenEmpty = 0;
     const long long layers = (long long)in.layers.size();
+    // What the writer made so far goes on whenever a piece of the layers' text is done.
     std::string out;
-    // About four characters a cell for chip sets of up to a few hundred chips.
-    out.reserve(std::size_t(std::max(in.mapWidth, 0)) * std::size_t(std::max(in.mapHeight, 0)) * 4 *
-                    std::size_t(layers) + 1024);
+    bool ok = true;
+    const std::function<bool()> drain = [&] {
+        ok = ok && (out.empty() || write(out.data(), out.size()));
+        out.clear();
+        return ok;
+    };
     XmlWriter xml(out);
     xml.StartElement("map");
     xml.Attribute("version", kTmxVersion);
@@ -119,10 +126,22 @@ std::string WriteTmx(const TmxExportInput& in, long long& writtenEmpty)
             xml.Attribute("visible", 0);
         xml.StartElement("data");
         xml.Attribute("encoding", "csv");
-        WriteCsv(xml, in, *layer.cells, numbering, writtenEmpty);
+        WriteCsv(xml, in, *layer.cells, numbering, writtenEmpty, drain);
+        if (!ok)
+            return false;
         xml.EndElement();
         xml.EndElement();
     }
     xml.EndDocument();
-    return out;
+    return drain();
+}
+
+std::string WriteTmx(const TmxExportInput& in, long long& writtenEmpty)
+{
+    std::string file;
+    WriteTmx(in, [&file](const void* data, std::size_t size) {
+        file.append(static_cast<const char*>(data), size);
+        return true;
+    }, writtenEmpty);
+    return file;
 }
