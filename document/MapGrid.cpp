@@ -34,7 +34,7 @@ std::span<int> MapGrid::WriteColumn(std::size_t x)
         std::copy_n(column.get(), m_height, copy.get());
         column = std::move(copy);
     }
-    m_version = NextMapVersion();
+    m_written = true;
     return {column.get(), m_height};
 }
 
@@ -69,7 +69,7 @@ MapGrid MapGrid::SharedChips() const
     MapGrid chips;
     chips.m_columns = m_columns;
     chips.m_height = m_height;
-    chips.m_version = m_version;
+    chips.m_version = Version();
     return chips;
 }
 

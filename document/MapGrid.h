@@ -99,11 +99,21 @@ public:
     MapGrid Resized(int width, int height) const;
 
     // Changes whenever a chip may have changed; equal versions mean equal chips.
-    std::uint64_t Version() const { return m_version; }
+    // A write only notes that the chips changed; the new version is drawn when asked for,
+    // so a load that writes every column many times draws one.
+    std::uint64_t Version() const
+    {
+        if (m_written) {
+            m_version = NextMapVersion();
+            m_written = false;
+        }
+        return m_version;
+    }
 
 private:
     std::vector<std::shared_ptr<int[]>> m_columns;
     std::vector<std::vector<unsigned char>> m_marks;   // empty, or one entry a column
     std::size_t m_height = 0;
-    std::uint64_t m_version = 0;
+    mutable std::uint64_t m_version = 0;
+    mutable bool m_written = false;   // a chip may have changed since m_version was drawn
 };

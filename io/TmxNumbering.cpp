@@ -1,5 +1,8 @@
 // Tiles and chips: a tileset numbers its tiles along the rows; chips follow the count
 // direction. Tables replace the division per cell for chip sets of ordinary size.
+#include <algorithm>
+#include <span>
+#include <thread>
 #include <vector>
 
 #include "io/Tmx.h"
@@ -30,32 +33,69 @@ long long TmxNumbering::TileSlow(long long chip) const
     return (chip % m_rows) * m_columns + chip / m_rows;
 }
 
+namespace {
+// What one run over some columns found that has no chip.
+struct NumberingCounts {
+    long long otherTilesetCells = 0;
+    long long unknownTiles = 0;
+    long long flippedCells = 0;
+};
+
+void NumberColumns(const std::vector<std::span<int>>& columns, std::size_t from, std::size_t to,
+                   const TmxMap& map, const TmxNumbering& numbering, NumberingCounts& counts)
+{
+    const std::uint32_t first = map.firstGid;
+    const std::uint32_t end = map.endGid;
+    for (std::size_t x = from; x < to; ++x)
+        for (int& cell : columns[x]) {
+            const std::uint32_t gid = std::uint32_t(cell);
+            const std::uint32_t id = gid & 0x0FFFFFFFu;   // the high four bits are flips
+            cell = -1;
+            if (id == 0)
+                continue;
+            if (id >= end || (id < first && map.gidsBelowFirst)) {
+                ++counts.otherTilesetCells;
+            } else if (id < first || !numbering.HasTile(id - first)) {
+                ++counts.unknownTiles;
+            } else {
+                cell = numbering.ChipOfTile(id - first);
+                if (gid != id)
+                    ++counts.flippedCells;
+            }
+        }
+}
+}  // namespace
+
 void NumberTmxCells(TmxMap& map, int columns, int rows, int direction)
 {
     const TmxNumbering numbering(columns, rows, direction);
+    // Every column of every layer, taken for writing here: the runs below only fill them.
+    std::vector<std::span<int>> cells;
+    for (TmxLayer& layer : map.layers)
+        for (std::size_t x = 0; x < layer.body.cells.size(); ++x)
+            cells.push_back(layer.body.cells.WriteColumn(x));
+    const std::size_t height = map.layers.empty() ? 0 : map.layers.front().body.cells.Height();
+    // A big map is numbered on every core, a run of columns each.
+    constexpr std::size_t kCellsForThreads = std::size_t(1) << 20;
+    const std::size_t threads = cells.size() * height < kCellsForThreads
+                                    ? 1
+                                    : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    std::vector<NumberingCounts> counts(threads);
+    std::vector<std::thread> runs;
+    const std::size_t share = (cells.size() + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t)
+        runs.emplace_back([&, t] {
+            NumberColumns(cells, std::min(cells.size(), t * share), std::min(cells.size(), (t + 1) * share), map,
+                          numbering, counts[t]);
+        });
+    NumberColumns(cells, 0, std::min(cells.size(), share), map, numbering, counts[0]);
+    for (std::thread& run : runs)
+        run.join();
     TmxLeftOut& left = map.leftOut;
-    const std::uint32_t first = map.firstGid;
-    const std::uint32_t end = map.endGid;
-    for (TmxLayer& layer : map.layers) {
-        MapGrid& cells = layer.body.cells;
-        for (std::size_t x = 0; x < cells.size(); ++x) {
-            for (int& cell : cells.WriteColumn(x)) {
-                const std::uint32_t gid = std::uint32_t(cell);
-                const std::uint32_t id = gid & 0x0FFFFFFFu;   // the high four bits are flips
-                cell = -1;
-                if (id == 0)
-                    continue;
-                if (id >= end || (id < first && map.gidsBelowFirst)) {
-                    ++left.otherTilesetCells;
-                } else if (id < first || !numbering.HasTile(id - first)) {
-                    ++left.unknownTiles;
-                } else {
-                    cell = numbering.ChipOfTile(id - first);
-                    if (gid != id)
-                        ++left.flippedCells;
-                }
-            }
-        }
+    for (const NumberingCounts& c : counts) {
+        left.otherTilesetCells += c.otherTilesetCells;
+        left.unknownTiles += c.unknownTiles;
+        left.flippedCells += c.flippedCells;
     }
 }
 

@@ -73,7 +73,10 @@ std::size_t TmxParser::Reader::FeedPlainText(std::string_view piece)
         return 0;
     // CR LF, CR and LF each end a line. A CR at the end waits for what follows.
     const std::string_view text = piece.substr(0, plain);
-    std::size_t lines = std::size_t(std::count(text.begin(), text.end(), '\n'));
+    // Lines are long, so a search from one line end to the next beats a count of bytes.
+    std::size_t lines = 0;
+    for (std::size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1))
+        ++lines;
     for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1))
         lines += cr + 1 < text.size() && text[cr + 1] != '\n';
     lines += m_pendingCr && text[0] != '\n';
