@@ -66,7 +66,7 @@ struct Picture {
     BitmapExportInput Input() const
     {
         BitmapExportInput in;
-        in.cells = &grid;
+        in.layers = {&grid};
         in.mapWidth = in.mapHeight = kSide;
         in.chipWidth = in.chipHeight = kChip;
         in.columns = in.rows = kSetSide / kChip;

@@ -256,12 +256,22 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     return 1;
 }
 
-// What every export reads of the map: its grid and size, the chip size, the chip set's
+void describeGrids(TmxExportInput& in, const CPlenwickDoc& doc) { in.cells = &doc.m_cells; }
+
+// A picture shows the visible layers.
+void describeGrids(BitmapExportInput& in, const CPlenwickDoc& doc)
+{
+    for (int i = 0; i < doc.LayerCount(); ++i)
+        if (doc.m_layers[std::size_t(i)].visible)
+            in.layers.push_back(&doc.LayerCells(i));
+}
+
+// What every export reads of the map: its grids and size, the chip size, the chip set's
 // chip counts and the numbering.
 template <class ExportInput>
 void describeMap(ExportInput& in, const CPlenwickDoc& doc, const ChipSet& parts)
 {
-    in.cells = &doc.m_cells;
+    describeGrids(in, doc);
     in.mapWidth = doc.m_mapWidth;
     in.mapHeight = doc.m_mapHeight;
     in.chipWidth = g_chipWidth;
@@ -316,6 +326,8 @@ int exportPicture(const wchar_t* path, CPlenwickDoc& doc, PictureWriter writer, 
     in.chipSet.row = [parts](int y) { return parts->m_memDC.GetBitmapRow(y); };
     if (size.cy > 0 && parts->m_memDC.GetBitmapRowWithAlpha(0))
         in.chipSet.rowWithAlpha = [parts](int y) { return parts->m_memDC.GetBitmapRowWithAlpha(y); };
+    // Applied here whether or not the surface has it: keying twice with one colour changes nothing.
+    in.transparentColour = doc.m_transparentColour;
     std::wstring ownError;
     CString writeError;
     if (WriteFileAtomically(path, [&](const WriteBytes& write) { return writer(in, write, ownError, {}); }, writeError))
