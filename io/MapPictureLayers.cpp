@@ -94,7 +94,7 @@ void MapPictureRows::NumberUpperRow(std::vector<UpperSource>& sources, const Map
         src.how = Over::Skip;
         const int chip = grid[cx][std::size_t(cy)].chip;
         if (chip == -1)
-            continue;   // empty: what is below shows
+            continue;   // empty: what is below shows, whatever the numbering makes of -1
         const CPoint pos = PalettePosFromChip(chip, columns, rows, in.countDirection);
         src.x = pos.x * chipW;
         src.y = pos.y * chipH;
