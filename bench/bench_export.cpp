@@ -1,7 +1,8 @@
 // The picture exports of a 1024 × 1024 map of 16 × 16 chips (a 16384 × 16384 picture):
 // the batch program's, the bitmap against the same number of bytes written with the same
-// safe save; and the PNG writer on every core against the same writer on one thread, and
-// the memory it takes on each. Prints the ratios and the peak memory.
+// safe save; the PNG writer on every core against the same writer on one thread, and the
+// memory it takes on each; and the PNG of four layers over a chip set with transparency
+// against that of its bottom layer alone. Prints the ratios and the peak memory.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -37,6 +38,8 @@ constexpr double kBmpLimit = 1.2, kMemoryLimitMiB = 64;
 // memory may grow by a fixed part and a part for each thread.
 constexpr double kPngThreadsLimit = 0.25, kPngMemoryMiB = 64, kPngMemoryPerThreadMiB = 8;
 constexpr int kPngLimitCores = 8;
+// Four layers cost at most what four exports of one would.
+constexpr double kFourLayersLimit = 4;
 
 const int g_cores = int(std::max(1u, std::thread::hardware_concurrency()));
 
@@ -71,6 +74,47 @@ struct Picture {
         in.chipWidth = in.chipHeight = kChip;
         in.columns = in.rows = kSetSide / kChip;
         in.chipSet = ChipSetImage::FromPixels(chipSet.data(), kSetSide, kSetSide, kSetSide * 4);
+        return in;
+    }
+};
+
+// A ground layer and three above it, over a chip set as tile sets are drawn: ground chips
+// opaque, object chips round with a soft edge, some chips clear. Objects cover 40 %, 25 %
+// and 10 % of the cells above the ground, a few of them with ground chips.
+struct Layered : Picture {
+    std::vector<MapGrid> above;
+    std::vector<std::uint8_t> withAlpha = chipSet;
+
+    Layered()
+    {
+        for (int y = 0; y < kSetSide; ++y)
+            for (int x = 0; x < kSetSide; ++x) {
+                const int chipRow = y / kChip;   // rows 0-7 ground, 8-14 objects, 15 clear
+                const int dx = 2 * (x % kChip) - kChip + 1, dy = 2 * (y % kChip) - kChip + 1;
+                const int edge = std::clamp(kChip * kChip - (dx * dx + dy * dy) / 2, 0, 255);
+                std::uint8_t* p = &withAlpha[std::size_t(y * kSetSide + x) * 4];
+                p[3] = std::uint8_t(chipRow < 8 ? 255 : chipRow < 15 ? edge : 0);
+                std::uint8_t* plain = &chipSet[std::size_t(y * kSetSide + x) * 4];
+                for (int c = 0; c < 3; ++c)
+                    plain[c] = std::uint8_t((p[c] * p[3] + 255 * (255 - p[3]) + 127) / 255);
+            }
+        std::mt19937 random(11);
+        for (const int percent : {40, 25, 10}) {
+            MapGrid& layer = above.emplace_back(kSide, kSide);
+            for (std::size_t x = 0; x < layer.size(); ++x)
+                for (int& chip : layer.WriteColumn(x))
+                    chip = int(random() % 100) >= percent ? -1
+                           : random() % 8 == 0        ? int(random() % 128)
+                                                      : 128 + int(random() % 112);
+        }
+    }
+    BitmapExportInput Input(bool allLayers) const
+    {
+        BitmapExportInput in = Picture::Input();
+        in.chipSet.rowWithAlpha = [this](int y) { return withAlpha.data() + std::size_t(y) * kSetSide * 4; };
+        if (allLayers)
+            for (const MapGrid& layer : above)
+                in.layers.push_back(&layer);
         return in;
     }
 };
@@ -253,6 +297,39 @@ void BM_PngExportAllCoresAgainstOneThread(benchmark::State& state)
     state.counters["file_MB"] = double(bytes) / 1e6;
 }
 
+Spread g_oneLayerS, g_fourLayersS;
+
+// Four layers and their bottom one alone by turns, on every core.
+void BM_PngExportFourLayersAgainstOne(benchmark::State& state)
+{
+    static const Layered layered;
+    const BitmapExportInput four = layered.Input(true), one = layered.Input(false);
+    std::vector<double> fours, ones;
+    std::uint64_t bytes = 0, oneBytes = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        oneBytes = 0;
+        bytes = 0;
+        const auto t0 = Clock::now();
+        const bool fourOk = ExportPng(four, g_cores, bytes);
+        const auto t1 = Clock::now();
+        const bool oneOk = ExportPng(one, g_cores, oneBytes);
+        const auto t2 = Clock::now();
+        if (!fourOk || !oneOk) {
+            state.SkipWithError("an export failed");
+            return;
+        }
+        fours.push_back(std::chrono::duration<double>(t1 - t0).count());
+        ones.push_back(std::chrono::duration<double>(t2 - t1).count());
+        state.SetIterationTime(fours.back());
+    }
+    g_fourLayersS = SpreadOf(fours);
+    g_oneLayerS = SpreadOf(ones);
+    state.counters["one_layer_ms"] = g_oneLayerS.median * 1e3;
+    state.counters["file_MB"] = double(bytes) / 1e6;
+    state.counters["one_layer_file_MB"] = double(oneBytes) / 1e6;
+}
+
 // Reads a field of /proc/self/status in KiB, or -1.
 long StatusKiB(const std::string& field)
 {
@@ -308,6 +385,7 @@ BENCHMARK(BM_BatchExportPng)->Iterations(3)->UseRealTime()->Unit(benchmark::kMil
 BENCHMARK(BM_PngExportMemoryGrowth)->Arg(1)->Arg(g_cores)->ArgName("threads")->Iterations(3)->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngExportAllCoresAgainstOneThread)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngExportFourLayersAgainstOne)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Notes a benchmark that could not run: its figure is missed.
 class FailureReporter : public benchmark::ConsoleReporter {
@@ -362,6 +440,13 @@ int main(int argc, char** argv)
         else
             std::printf("PNG export on every core / on one thread (medians): %.2f (not checked below %d cores)\n",
                         ratio, kPngLimitCores);
+    }
+    if (g_oneLayerS.median > 0) {
+        std::printf("PNG export on %d threads, min / median / max: one layer %.0f / %.0f / %.0f ms, four layers %.0f / %.0f / %.0f ms\n",
+                    g_cores, g_oneLayerS.min * 1e3, g_oneLayerS.median * 1e3, g_oneLayerS.max * 1e3,
+                    g_fourLayersS.min * 1e3, g_fourLayersS.median * 1e3, g_fourLayersS.max * 1e3);
+        failures += Check("PNG export of four layers / of one (medians):", g_fourLayersS.median / g_oneLayerS.median, "",
+                          kFourLayersLimit);
     }
     benchmark::Shutdown();
     return failures == 0 ? 0 : 1;
