@@ -111,16 +111,12 @@ bool MapPictureRows::Prepare(const BitmapExportInput& in, PixelLayout layout, st
         m_sources.assign(std::size_t(mapW), CellSource{});
         PrepareSet(layout);
         m_overlay = {};
-        m_upper.clear();
-        if (in.layers.size() > 1) {
+        if (in.layers.size() > 1)
             PrepareOverlay(layout);
-            m_upper.assign(in.layers.size() - 1, std::vector<UpperSource>(std::size_t(mapW)));
-        }
     } catch (const std::bad_alloc&) {
         m_set = {};
         m_overlay = {};
         m_sources = {};
-        m_upper = {};
         error = kNoMemoryMessage;
         return false;
     }
@@ -203,8 +199,6 @@ void MapPictureRows::NumberMapRow(long long cy)
         src.whole = whole ? m_set->data() + std::size_t(src.y) * setRowBytes + std::size_t(m_bytesPerPixel * src.x)
                           : nullptr;
     }
-    for (std::size_t layer = 0; layer < m_upper.size(); ++layer)
-        NumberUpperRow(m_upper[layer], *in.layers[layer + 1], cy);
 }
 
 // A chip row partly or wholly outside the chip set: white where it is outside.
@@ -250,6 +244,6 @@ void MapPictureRows::Row(long long y, std::uint8_t* out)
         }
         d += chipBytes;
     }
-    for (const std::vector<UpperSource>& layer : m_upper)
-        LayOver(out, layer, py);
+    for (std::size_t layer = 1; layer < m_in->layers.size(); ++layer)
+        LayOver(out, *m_in->layers[layer], cy, py);
 }

@@ -85,9 +85,7 @@ private:
     };
     // How a chip of a layer above the bottom is laid over what is below.
     enum class Over : std::uint8_t { Skip, Copy, Blend, Clipped };
-    struct UpperSource {
-        long long x = 0;   // top-left pixel of the chip in the chip set
-        long long y = 0;
+    struct ChipSource {
         // Copy: its pixels in the prepared set; Blend: in the overlay.
         const std::uint8_t* pixels = nullptr;
         Over how = Over::Skip;
@@ -99,6 +97,10 @@ private:
         // Copy, Skip or Blend for each chip lying wholly inside, row by row.
         std::vector<Over> kinds;
         long long across = 0;
+        // The chips by number, as far as they take no more memory than the prepared set:
+        // the layers above the bottom read their cells through it, so a thread holds
+        // nothing for them. Chips beyond are worked out cell by cell.
+        std::vector<ChipSource> chips;
     };
     // These may throw bad_alloc.
     void PrepareSet(PixelLayout layout);
@@ -106,10 +108,12 @@ private:
     // Row y of the chip set in BGRA with alpha 255 where the set has none and 0 for the
     // transparent colour; null when the source cannot give it.
     const std::uint8_t* KeyedRow(long long y, bool ownAlpha, std::vector<std::uint8_t>& scratch) const;
+    // The top-left pixel of the chip in the chip set.
+    void ChipOrigin(int chip, long long& x, long long& y) const;
+    ChipSource Classify(const Overlay& overlay, int chip) const;
     void NumberMapRow(long long cy);
-    void NumberUpperRow(std::vector<UpperSource>& sources, const MapGrid& grid, long long cy) const;
     void CopyClipped(std::uint8_t* d, const CellSource& src, long long py) const;
-    void LayOver(std::uint8_t* out, const std::vector<UpperSource>& sources, long long py) const;
+    void LayOver(std::uint8_t* out, const MapGrid& grid, long long cy, long long py) const;
     template <int Bpp>
     void BlendRun(std::uint8_t* d, const std::uint8_t* s, long long count) const;
 
@@ -120,6 +124,5 @@ private:
     // The chip set in the layout, with spare bytes at the end.
     std::shared_ptr<const std::vector<std::uint8_t>> m_set;
     std::shared_ptr<const Overlay> m_overlay;   // only with layers above the bottom one
-    std::vector<CellSource> m_sources;             // the bottom layer's
-    std::vector<std::vector<UpperSource>> m_upper;   // each layer above it, bottom first
+    std::vector<CellSource> m_sources;          // the bottom layer's
 };

@@ -78,35 +78,37 @@ void MapPictureRows::PrepareOverlay(PixelLayout layout)
             }
             overlay->kinds[std::size_t(cy * overlay->across + cx)] = opaque ? Over::Copy : clear ? Over::Skip : Over::Blend;
         }
+    const long long palette = std::max(m_in->columns, 0) * (long long)std::max(m_in->rows, 0);
+    const long long numbered = std::min<long long>(palette, m_set->size() / sizeof(ChipSource));
+    overlay->chips.resize(std::size_t(numbered));
+    for (long long chip = 0; chip < numbered; ++chip)
+        overlay->chips[std::size_t(chip)] = Classify(*overlay, int(chip));
     m_overlay = std::move(overlay);
 }
 
-void MapPictureRows::NumberUpperRow(std::vector<UpperSource>& sources, const MapGrid& grid, long long cy) const
+void MapPictureRows::ChipOrigin(int chip, long long& x, long long& y) const
 {
     const BitmapExportInput& in = *m_in;
-    const long long chipW = in.chipWidth, chipH = in.chipHeight;
-    const int columns = std::max(in.columns, 0);
-    const int rows = std::max(in.rows, 0);
-    const std::uint8_t* const overPixels =
-        m_bytesPerPixel == 4 ? m_set->data() : m_overlay->pixels.data();
-    for (std::size_t cx = 0; cx < sources.size(); ++cx) {
-        UpperSource& src = sources[cx];
-        src.how = Over::Skip;
-        const int chip = grid[cx][std::size_t(cy)].chip;
-        if (chip == -1)
-            continue;   // empty: what is below shows, whatever the numbering makes of -1
-        const CPoint pos = PalettePosFromChip(chip, columns, rows, in.countDirection);
-        src.x = pos.x * chipW;
-        src.y = pos.y * chipH;
-        if (src.x >= 0 && src.y >= 0 && src.x + chipW <= m_setW && src.y + chipH <= m_setH) {
-            src.how = m_overlay->kinds[std::size_t(pos.y * m_overlay->across + pos.x)];
-            src.pixels = src.how == Over::Copy
-                             ? m_set->data() + std::size_t(m_bytesPerPixel * (src.y * m_setW + src.x))
-                             : overPixels + std::size_t(4 * (src.y * m_setW + src.x));
-        } else if (src.x < m_setW && src.y < m_setH && src.x + chipW > 0 && src.y + chipH > 0) {
-            src.how = Over::Clipped;
-        }
+    const CPoint pos = PalettePosFromChip(chip, std::max(in.columns, 0), std::max(in.rows, 0), in.countDirection);
+    x = pos.x * (long long)in.chipWidth;
+    y = pos.y * (long long)in.chipHeight;
+}
+
+MapPictureRows::ChipSource MapPictureRows::Classify(const Overlay& overlay, int chip) const
+{
+    const long long chipW = m_in->chipWidth, chipH = m_in->chipHeight;
+    long long x = 0, y = 0;
+    ChipOrigin(chip, x, y);
+    ChipSource src;
+    if (x >= 0 && y >= 0 && x + chipW <= m_setW && y + chipH <= m_setH) {
+        src.how = overlay.kinds[std::size_t(y / chipH * overlay.across + x / chipW)];
+        const std::uint8_t* overPixels = m_bytesPerPixel == 4 ? m_set->data() : overlay.pixels.data();
+        src.pixels = src.how == Over::Copy ? m_set->data() + std::size_t(m_bytesPerPixel * (y * m_setW + x))
+                                           : overPixels + std::size_t(4 * (y * m_setW + x));
+    } else if (x < m_setW && y < m_setH && x + chipW > 0 && y + chipH > 0) {
+        src.how = Over::Clipped;
     }
+    return src;
 }
 
 template <int Bpp>
@@ -125,14 +127,15 @@ void MapPictureRows::BlendRun(std::uint8_t* d, const std::uint8_t* s, long long 
     }
 }
 
-void MapPictureRows::LayOver(std::uint8_t* out, const std::vector<UpperSource>& sources, long long py) const
+void MapPictureRows::LayOver(std::uint8_t* out, const MapGrid& grid, long long cy, long long py) const
 {
+    const Overlay& overlay = *m_overlay;
     const long long chipW = m_in->chipWidth;
     const std::size_t bpp = std::size_t(m_bytesPerPixel);
     const std::size_t chipBytes = bpp * std::size_t(chipW);
     const std::size_t setRowBytes = bpp * std::size_t(m_setW);
     const std::size_t overRowBytes = 4 * std::size_t(m_setW);
-    const std::uint8_t* const overPixels = bpp == 4 ? m_set->data() : m_overlay->pixels.data();
+    const std::uint8_t* const overPixels = bpp == 4 ? m_set->data() : overlay.pixels.data();
     const auto blend = [this](std::uint8_t* d, const std::uint8_t* s, long long count) {
         if (m_bytesPerPixel == 4)
             BlendRun<4>(d, s, count);
@@ -140,7 +143,12 @@ void MapPictureRows::LayOver(std::uint8_t* out, const std::vector<UpperSource>& 
             BlendRun<3>(d, s, count);
     };
     std::uint8_t* d = out;
-    for (const UpperSource& src : sources) {
+    for (std::size_t cx = 0; cx < m_sources.size(); ++cx, d += chipBytes) {
+        const int chip = grid[cx].Chips()[cy];
+        if (chip == -1)
+            continue;   // empty: what is below shows, whatever the numbering makes of -1
+        const ChipSource src = unsigned(chip) < overlay.chips.size() ? overlay.chips[unsigned(chip)]
+                                                                      : Classify(overlay, chip);
         switch (src.how) {
         case Over::Skip:
             break;
@@ -152,15 +160,16 @@ void MapPictureRows::LayOver(std::uint8_t* out, const std::vector<UpperSource>& 
             blend(d, src.pixels + std::size_t(py) * overRowBytes, chipW);
             break;
         case Over::Clipped: {
-            // Only the part inside the chip set is laid over.
-            const long long sy = src.y + py;
-            const long long lo = std::clamp(src.x, 0LL, m_setW);
-            const long long hi = std::clamp(src.x + chipW, 0LL, m_setW);
+            // Only the part inside the chip set is laid over. Rare: chips at a ragged edge.
+            long long x = 0, y = 0;
+            ChipOrigin(chip, x, y);
+            const long long sy = y + py;
+            const long long lo = std::clamp(x, 0LL, m_setW);
+            const long long hi = std::clamp(x + chipW, 0LL, m_setW);
             if (sy >= 0 && sy < m_setH && lo < hi)
-                blend(d + bpp * std::size_t(lo - src.x), overPixels + std::size_t(4 * (sy * m_setW + lo)), hi - lo);
+                blend(d + bpp * std::size_t(lo - x), overPixels + std::size_t(4 * (sy * m_setW + lo)), hi - lo);
             break;
         }
         }
-        d += chipBytes;
     }
 }
