@@ -1,7 +1,8 @@
 // The picture exports of a 1024 × 1024 map of 16 × 16 chips (a 16384 × 16384 picture):
 // the batch program's, the bitmap against the same number of bytes written with the same
-// safe save; and the PNG writer on every core against the same writer on one thread, and
-// the memory it takes on each. Prints the ratios and the peak memory.
+// safe save; the PNG writer on every core against the same writer on one thread, and the
+// memory it takes on each; and the PNG of four layers over a chip set with transparency
+// against that of its bottom layer alone. Prints the ratios and the peak memory.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "bench/ExportPictures.h"
 #include "io/MapFile.h"
 #include "io/PngExport.h"
 #include "platform/Shell.h"
@@ -29,7 +30,6 @@ extern char** environ;
 
 namespace {
 
-constexpr int kSide = 1024, kChip = 16, kSetSide = 256;
 constexpr long long kPictureSide = kSide * kChip;
 constexpr long long kBmpBytes = 54 + kPictureSide * kPictureSide * 3;
 constexpr double kBmpLimit = 1.2, kMemoryLimitMiB = 64;
@@ -37,43 +37,12 @@ constexpr double kBmpLimit = 1.2, kMemoryLimitMiB = 64;
 // memory may grow by a fixed part and a part for each thread.
 constexpr double kPngThreadsLimit = 0.25, kPngMemoryMiB = 64, kPngMemoryPerThreadMiB = 8;
 constexpr int kPngLimitCores = 8;
+// Four layers cost at most what four exports of one would.
+constexpr double kFourLayersLimit = 4;
 
 const int g_cores = int(std::max(1u, std::thread::hardware_concurrency()));
 
 double PngMemoryLimitMiB(int threads) { return kPngMemoryMiB + kPngMemoryPerThreadMiB * threads; }
-
-// The map and its chip set in memory: chips with some structure, as drawn tiles have,
-// and a map of them with holes.
-struct Picture {
-    MapGrid grid{kSide, kSide};
-    std::vector<std::uint8_t> chipSet = std::vector<std::uint8_t>(kSetSide * kSetSide * 4);
-
-    Picture()
-    {
-        std::mt19937 random(7);
-        for (int y = 0; y < kSetSide; ++y)
-            for (int x = 0; x < kSetSide; ++x) {
-                const int chip = y / kChip * 16 + x / kChip;
-                std::uint8_t* p = &chipSet[std::size_t(y * kSetSide + x) * 4];
-                p[2] = std::uint8_t(chip * 7 + x % kChip * 3);
-                p[1] = std::uint8_t(chip * 13 + y % kChip * 5);
-                p[0] = std::uint8_t(chip + int(random() % 4));
-            }
-        for (std::size_t x = 0; x < grid.size(); ++x)
-            for (int& chip : grid.WriteColumn(x))
-                chip = random() % 20 == 0 ? -1 : int(random() % 256);
-    }
-    BitmapExportInput Input() const
-    {
-        BitmapExportInput in;
-        in.cells = &grid;
-        in.mapWidth = in.mapHeight = kSide;
-        in.chipWidth = in.chipHeight = kChip;
-        in.columns = in.rows = kSetSide / kChip;
-        in.chipSet = ChipSetImage::FromPixels(chipSet.data(), kSetSide, kSetSide, kSetSide * 4);
-        return in;
-    }
-};
 
 // The same map as files for the real program.
 struct Fixture : Picture {
@@ -253,6 +222,39 @@ void BM_PngExportAllCoresAgainstOneThread(benchmark::State& state)
     state.counters["file_MB"] = double(bytes) / 1e6;
 }
 
+Spread g_oneLayerS, g_fourLayersS;
+
+// Four layers and their bottom one alone by turns, on every core.
+void BM_PngExportFourLayersAgainstOne(benchmark::State& state)
+{
+    static const Layered layered;
+    const BitmapExportInput four = layered.Input(true), one = layered.Input(false);
+    std::vector<double> fours, ones;
+    std::uint64_t bytes = 0, oneBytes = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        oneBytes = 0;
+        bytes = 0;
+        const auto t0 = Clock::now();
+        const bool fourOk = ExportPng(four, g_cores, bytes);
+        const auto t1 = Clock::now();
+        const bool oneOk = ExportPng(one, g_cores, oneBytes);
+        const auto t2 = Clock::now();
+        if (!fourOk || !oneOk) {
+            state.SkipWithError("an export failed");
+            return;
+        }
+        fours.push_back(std::chrono::duration<double>(t1 - t0).count());
+        ones.push_back(std::chrono::duration<double>(t2 - t1).count());
+        state.SetIterationTime(fours.back());
+    }
+    g_fourLayersS = SpreadOf(fours);
+    g_oneLayerS = SpreadOf(ones);
+    state.counters["one_layer_ms"] = g_oneLayerS.median * 1e3;
+    state.counters["file_MB"] = double(bytes) / 1e6;
+    state.counters["one_layer_file_MB"] = double(oneBytes) / 1e6;
+}
+
 // Reads a field of /proc/self/status in KiB, or -1.
 long StatusKiB(const std::string& field)
 {
@@ -308,6 +310,7 @@ BENCHMARK(BM_BatchExportPng)->Iterations(3)->UseRealTime()->Unit(benchmark::kMil
 BENCHMARK(BM_PngExportMemoryGrowth)->Arg(1)->Arg(g_cores)->ArgName("threads")->Iterations(3)->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngExportAllCoresAgainstOneThread)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngExportFourLayersAgainstOne)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Notes a benchmark that could not run: its figure is missed.
 class FailureReporter : public benchmark::ConsoleReporter {
@@ -362,6 +365,13 @@ int main(int argc, char** argv)
         else
             std::printf("PNG export on every core / on one thread (medians): %.2f (not checked below %d cores)\n",
                         ratio, kPngLimitCores);
+    }
+    if (g_oneLayerS.median > 0) {
+        std::printf("PNG export on %d threads, min / median / max: one layer %.0f / %.0f / %.0f ms, four layers %.0f / %.0f / %.0f ms\n",
+                    g_cores, g_oneLayerS.min * 1e3, g_oneLayerS.median * 1e3, g_oneLayerS.max * 1e3,
+                    g_fourLayersS.min * 1e3, g_fourLayersS.median * 1e3, g_fourLayersS.max * 1e3);
+        failures += Check("PNG export of four layers / of one (medians):", g_fourLayersS.median / g_oneLayerS.median, "",
+                          kFourLayersLimit);
     }
     benchmark::Shutdown();
     return failures == 0 ? 0 : 1;

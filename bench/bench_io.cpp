@@ -229,7 +229,7 @@ struct ExportData {
         std::mt19937 random(3);
         for (std::uint8_t& b : chipSet)
             b = std::uint8_t(random());
-        in.cells = &Shared(1024).grid;
+        in.layers = {&Shared(1024).grid};
         in.mapWidth = in.mapHeight = 1024;
         in.chipWidth = in.chipHeight = 16;
         in.columns = in.rows = 16;

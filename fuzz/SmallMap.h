@@ -14,7 +14,7 @@ struct SmallMap {
         cells.WriteColumn(1)[0] = 1;
         cells.WriteColumn(0)[1] = 1000;
         const CSize size = set.GetBitmapSize();
-        in.cells = &cells;
+        in.layers = {&cells};
         in.mapWidth = 2;
         in.mapHeight = 2;
         in.columns = size.cx / 16;

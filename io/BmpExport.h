@@ -1,6 +1,7 @@
 #pragma once
 // Writes the map as an uncompressed 24-bit bottom-up bitmap file, one image pixel per
-// chip pixel, streamed a few rows at a time so that no whole picture is ever held.
+// chip pixel, its layers composited over white, streamed a few rows at a time so that no
+// whole picture is ever held.
 #include <cstdint>
 #include <string>
 

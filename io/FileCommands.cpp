@@ -255,11 +255,32 @@ int LoadTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     return 1;
 }
 
-// What every export reads of the map: its grid and size, the chip size, the chip set's
+// A TMX map holds every layer, hidden ones too, and the transparent colour.
+void describeGrids(TmxExportInput& in, const CPlenwickDoc& doc)
+{
+    for (int i = 0; i < doc.LayerCount(); ++i) {
+        const MapLayer& layer = doc.m_layers[std::size_t(i)];
+        // The default bottom layer keeps the name TMX files of one layer have always had.
+        const bool defaultBottom = i == 0 && IsDefaultBottomLayerName(layer.name.ToUtf8());
+        in.layers.push_back({&doc.LayerCells(i), defaultBottom ? kTmxBottomLayerName : layer.name.ToUtf8(), layer.visible});
+    }
+    in.transparentColour = doc.m_transparentColour;
+}
+
+// A picture shows the visible layers.
+void describeGrids(BitmapExportInput& in, const CPlenwickDoc& doc)
+{
+    for (int i = 0; i < doc.LayerCount(); ++i)
+        if (doc.m_layers[std::size_t(i)].visible)
+            in.layers.push_back(&doc.LayerCells(i));
+}
+
+// What every export reads of the map: its grids and size, the chip size, the chip set's
 // chip counts and the numbering.
 template <class ExportInput>
 void describeMap(ExportInput& in, const CPlenwickDoc& doc, const ChipSet& parts)
 {
+    describeGrids(in, doc);
     in.mapWidth = doc.m_mapWidth;
     in.mapHeight = doc.m_mapHeight;
     in.chipWidth = g_chipWidth;
@@ -279,13 +300,6 @@ int SaveTmxFile(const wchar_t* path, CPlenwickDoc& doc)
     }
     TmxExportInput in;
     describeMap(in, doc, *parts);
-    for (int i = 0; i < doc.LayerCount(); ++i) {
-        const MapLayer& layer = doc.m_layers[std::size_t(i)];
-        // The default bottom layer keeps the name TMX files of one layer have always had.
-        const bool defaultBottom = i == 0 && IsDefaultBottomLayerName(layer.name.ToUtf8());
-        in.layers.push_back({&doc.LayerCells(i), defaultBottom ? kTmxBottomLayerName : layer.name.ToUtf8(), layer.visible});
-    }
-    in.transparentColour = doc.m_transparentColour;
     const CString image = parts->m_imagePath;
     in.imageSource = PathAsSeenFrom(image, path).ToUtf8();
     std::wstring name = image.Str().substr(image.Str().find_last_of(L'/') + 1);
@@ -315,13 +329,14 @@ int exportPicture(const wchar_t* path, CPlenwickDoc& doc, PictureWriter writer, 
     }
     BitmapExportInput in;
     describeMap(in, doc, *parts);
-    in.cells = &doc.m_cells;
     const CSize size = parts->m_memDC.GetBitmapSize();
     in.chipSet.width = size.cx;
     in.chipSet.height = size.cy;
     in.chipSet.row = [parts](int y) { return parts->m_memDC.GetBitmapRow(y); };
     if (size.cy > 0 && parts->m_memDC.GetBitmapRowWithAlpha(0))
         in.chipSet.rowWithAlpha = [parts](int y) { return parts->m_memDC.GetBitmapRowWithAlpha(y); };
+    // Applied here whether or not the surface has it: keying twice with one colour changes nothing.
+    in.transparentColour = doc.m_transparentColour;
     CProgress progress(AfxGetMainWnd(), kExporting, 1LL * in.mapHeight * in.chipHeight);
     bool cancelled = false;
     const ExportProgress step = [&](long long rowsDone, long long) { return !(cancelled = !progress.Step(rowsDone)); };

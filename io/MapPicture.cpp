@@ -31,6 +31,12 @@ inline void ToRgb(std::uint8_t* d, const std::uint8_t* s, long long count, bool 
     }
 }
 
+// Whether a pixel's blue, green and red are those of key (0xRRGGBB).
+bool IsKey(const std::uint8_t* bgra, std::uint32_t key)
+{
+    return bgra[0] == (key & 0xFF) && bgra[1] == ((key >> 8) & 0xFF) && bgra[2] == ((key >> 16) & 0xFF);
+}
+
 }  // namespace
 
 ChipSetImage ChipSetImage::FromPixels(const std::uint8_t* pixels, int width, int height,
@@ -63,14 +69,32 @@ bool MapPictureSize(const BitmapExportInput& in, long long& width, long long& he
     return true;
 }
 
+bool ChipSetHasTransparency(const BitmapExportInput& in)
+{
+    const ChipSetImage& set = in.chipSet;
+    if (set.rowWithAlpha)
+        return true;
+    if (!in.transparentColour || !set.row)
+        return false;
+    for (int y = 0; y < set.height; ++y)
+        if (const std::uint8_t* row = set.row(y))
+            for (int x = 0; x < set.width; ++x)
+                if (IsKey(row + 4 * x, *in.transparentColour))
+                    return true;
+    return false;
+}
+
 bool MapPictureRows::Prepare(const BitmapExportInput& in, PixelLayout layout, std::wstring& error)
 {
     const long long mapW = in.mapWidth;
     const long long mapH = in.mapHeight;
     // A grid smaller than its stated size would be read past its end.
-    bool cellsMissing = mapW > 0 && (!in.cells || std::ptrdiff_t(in.cells->size()) < mapW);
-    for (long long x = 0; x < mapW && !cellsMissing; ++x)
-        cellsMissing = std::ptrdiff_t((*in.cells)[std::size_t(x)].size()) < mapH;
+    bool cellsMissing = false;
+    for (const MapGrid* grid : in.layers) {
+        cellsMissing = cellsMissing || (mapW > 0 && (!grid || std::ptrdiff_t(grid->size()) < mapW));
+        for (long long x = 0; x < mapW && !cellsMissing; ++x)
+            cellsMissing = std::ptrdiff_t((*grid)[std::size_t(x)].size()) < mapH;
+    }
     if (cellsMissing) {
         error = kBadMapSizeMessage;
         return false;
@@ -84,26 +108,14 @@ bool MapPictureRows::Prepare(const BitmapExportInput& in, PixelLayout layout, st
     m_setW = hasSet ? set.width : 0;
     m_setH = hasSet ? set.height : 0;
     try {
-        // The chip set once in the picture's pixel format, so that each chip row becomes
-        // a plain copy. Eight spare bytes let copies run in whole words.
-        const std::size_t setRowBytes = std::size_t(m_bytesPerPixel * m_setW);
-        auto prepared = std::make_shared<std::vector<std::uint8_t>>(setRowBytes * std::size_t(m_setH) + 8, 0);
         m_sources.assign(std::size_t(mapW), CellSource{});
-        const bool alpha = layout == PixelLayout::Rgba;
-        const auto& source = alpha ? set.rowWithAlpha : set.row;
-        for (long long y = 0; y < m_setH; ++y) {
-            std::uint8_t* to = prepared->data() + std::size_t(y) * setRowBytes;
-            const std::uint8_t* from = source ? source(int(y)) : nullptr;
-            if (!from)
-                std::memset(to, 0xFF, setRowBytes);   // a row the source cannot give
-            else if (layout == PixelLayout::Bgr)
-                ToBgr(to, from, m_setW);
-            else
-                ToRgb(to, from, m_setW, alpha);
-        }
-        m_set = std::move(prepared);
+        PrepareSet(layout);
+        m_overlay = {};
+        if (in.layers.size() > 1)
+            PrepareOverlay(layout);
     } catch (const std::bad_alloc&) {
         m_set = {};
+        m_overlay = {};
         m_sources = {};
         error = kNoMemoryMessage;
         return false;
@@ -111,16 +123,74 @@ bool MapPictureRows::Prepare(const BitmapExportInput& in, PixelLayout layout, st
     return true;
 }
 
+const std::uint8_t* MapPictureRows::KeyedRow(long long y, bool ownAlpha, std::vector<std::uint8_t>& scratch) const
+{
+    const ChipSetImage& set = m_in->chipSet;
+    const std::optional<std::uint32_t>& key = m_in->transparentColour;
+    const std::uint8_t* from = ownAlpha ? set.rowWithAlpha(int(y)) : set.row(int(y));
+    if (!from || (ownAlpha && !key))
+        return from;
+    scratch.assign(from, from + 4 * m_setW);
+    for (std::uint8_t* p = scratch.data(); p != scratch.data() + scratch.size(); p += 4) {
+        if (!ownAlpha)
+            p[3] = 255;
+        if (key && IsKey(p, *key))
+            p[3] = 0;
+    }
+    return scratch.data();
+}
+
+void MapPictureRows::PrepareSet(PixelLayout layout)
+{
+    const ChipSetImage& set = m_in->chipSet;
+    const std::optional<std::uint32_t>& key = m_in->transparentColour;
+    const bool alpha = layout == PixelLayout::Rgba;
+    const bool ownAlpha = bool(set.rowWithAlpha);
+    // The chip set once in the picture's pixel format, so that each chip row becomes
+    // a plain copy. Eight spare bytes let copies run in whole words.
+    const std::size_t setRowBytes = std::size_t(m_bytesPerPixel * m_setW);
+    auto prepared = std::make_shared<std::vector<std::uint8_t>>(setRowBytes * std::size_t(m_setH) + 8, 0);
+    std::vector<std::uint8_t> scratch;
+    for (long long y = 0; y < m_setH; ++y) {
+        std::uint8_t* to = prepared->data() + std::size_t(y) * setRowBytes;
+        const std::uint8_t* from = alpha ? KeyedRow(y, ownAlpha, scratch) : set.row(int(y));
+        if (from && key && !alpha) {
+            // Shown on white: the transparent colour is white, the rest as the plain row has it.
+            const std::uint8_t* keyRow = ownAlpha ? set.rowWithAlpha(int(y)) : from;
+            scratch.assign(from, from + 4 * m_setW);
+            for (long long x = 0; keyRow && x < m_setW; ++x)
+                if (IsKey(keyRow + 4 * x, *key))
+                    std::memset(&scratch[std::size_t(4 * x)], 0xFF, 3);
+            from = scratch.data();
+        }
+        if (!from)
+            std::memset(to, 0xFF, setRowBytes);   // a row the source cannot give
+        else if (layout == PixelLayout::Bgr)
+            ToBgr(to, from, m_setW);
+        else
+            ToRgb(to, from, m_setW, alpha);
+    }
+    m_set = std::move(prepared);
+}
+
 void MapPictureRows::NumberMapRow(long long cy)
 {
     const BitmapExportInput& in = *m_in;
+    m_mapRow = cy;
+    if (in.layers.empty()) {
+        // No layer shows: every cell wholly outside the chip set, so white.
+        for (CellSource& src : m_sources)
+            src = CellSource{-(long long)in.chipWidth, 0, nullptr};
+        return;
+    }
+    const MapGrid& grid = *in.layers.front();
     const long long chipW = in.chipWidth, chipH = in.chipHeight;
     // Counts are never negative; treat one as no whole column or row at all.
     const int columns = std::max(in.columns, 0);
     const int rows = std::max(in.rows, 0);
     const std::size_t setRowBytes = std::size_t(m_bytesPerPixel * m_setW);
     for (std::size_t cx = 0; cx < m_sources.size(); ++cx) {
-        const int chip = (*in.cells)[cx][std::size_t(cy)].chip;
+        const int chip = grid[cx][std::size_t(cy)].chip;
         const CPoint pos = PalettePosFromChip(chip, columns, rows, in.countDirection);
         CellSource& src = m_sources[cx];
         src.x = pos.x * chipW;
@@ -129,7 +199,6 @@ void MapPictureRows::NumberMapRow(long long cy)
         src.whole = whole ? m_set->data() + std::size_t(src.y) * setRowBytes + std::size_t(m_bytesPerPixel * src.x)
                           : nullptr;
     }
-    m_mapRow = cy;
 }
 
 // A chip row partly or wholly outside the chip set: white where it is outside.
@@ -175,4 +244,6 @@ void MapPictureRows::Row(long long y, std::uint8_t* out)
         }
         d += chipBytes;
     }
+    for (std::size_t layer = 1; layer < m_in->layers.size(); ++layer)
+        LayOver(out, *m_in->layers[layer], cy, py);
 }

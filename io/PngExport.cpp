@@ -56,7 +56,7 @@ bool WritePngFileOnThreads(const BitmapExportInput& in, const WriteBytes& write,
         error = kEmptyPicture;
         return false;
     }
-    const bool alpha = bool(in.chipSet.rowWithAlpha);
+    const bool alpha = ChipSetHasTransparency(in);
     if (width * (alpha ? 4 : 3) > kMaxRowBytes) {
         error = kImageTooBigMessage;
         return false;

@@ -1,7 +1,8 @@
 #pragma once
 // Writes the map as a PNG file, one image pixel per chip pixel, 8 bits a channel: RGBA
-// when the chip set has transparency, else RGB. Rendered as the bitmap export renders
-// it, deflated fast in bands of rows on every core.
+// when the chip set has transparency (its own, or pixels of the transparent colour), else
+// RGB. Rendered as the bitmap export renders it, deflated fast in bands of rows on every
+// core.
 #include <string>
 
 #include "io/MapPicture.h"

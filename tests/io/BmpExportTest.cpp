@@ -86,7 +86,7 @@ BitmapExportInput Input(const MapGrid& cells, int mapW, int mapH, int chipW, int
                         int rows, int direction, const TestChipSet* set)
 {
     BitmapExportInput in;
-    in.cells = &cells;
+    in.layers = {&cells};
     in.mapWidth = mapW;
     in.mapHeight = mapH;
     in.chipWidth = chipW;
@@ -251,7 +251,7 @@ TEST(BmpExport, RefusesUnusableAndOverflowingSizes)
     const MapGrid small(2, 1);
     for (const Case& c : cases) {
         BitmapExportInput in;
-        in.cells = &small;
+        in.layers = {&small};
         in.mapWidth = c.mapW;
         in.mapHeight = c.mapH;
         in.chipWidth = c.chipW;

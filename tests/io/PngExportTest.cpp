@@ -94,7 +94,7 @@ TEST(PngExport, DecodesToTheBitmapExportsPixelsAlphaIncluded)
             for (int& chip : grid.WriteColumn(x))
                 chip = int(random() % unsigned(columns * rows + 4)) - 2;   // empty and beyond the set too
         BitmapExportInput in;
-        in.cells = &grid;
+        in.layers = {&grid};
         in.mapWidth = c.mapW;
         in.mapHeight = c.mapH;
         in.chipWidth = c.chipW;
@@ -157,7 +157,7 @@ TEST(PngExport, RefusesWhatItCannotWriteAndStopsOnAFailedWrite)
     };
     for (const Case& c : cases) {
         BitmapExportInput in;
-        in.cells = &grid;
+        in.layers = {&grid};
         in.mapWidth = c.mapW;
         in.mapHeight = c.mapH;
         in.chipWidth = c.chipW;
@@ -172,7 +172,7 @@ TEST(PngExport, RefusesWhatItCannotWriteAndStopsOnAFailedWrite)
     }
 
     BitmapExportInput in;
-    in.cells = &grid;
+    in.layers = {&grid};
     in.mapWidth = in.mapHeight = 4;
     in.columns = in.rows = 2;
     in.chipSet = set.Image();
@@ -198,7 +198,7 @@ struct RowMap {
         for (std::size_t x = 0; x < grid.size(); ++x)
             for (int& chip : grid.WriteColumn(x))
                 chip = int(random() % 8) - 1;
-        in.cells = &grid;
+        in.layers = {&grid};
         in.mapWidth = mapW;
         in.mapHeight = height;
         in.chipWidth = chipW;
