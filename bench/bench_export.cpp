@@ -5,10 +5,6 @@
 // against that of its bottom layer alone. Prints the ratios and the peak memory.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,11 +18,10 @@
 #include <QTemporaryDir>
 
 #include "bench/ExportPictures.h"
+#include "bench/RunProgram.h"
 #include "io/MapFile.h"
 #include "io/PngExport.h"
 #include "platform/Shell.h"
-
-extern char** environ;
 
 namespace {
 
@@ -68,23 +63,6 @@ Fixture& Shared()
     return fixture;
 }
 
-// Runs a program to its end; returns its peak resident memory in MiB, or -1 when it failed.
-double Run(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 std::map<std::string, double> g_peakMiB;
 std::string g_self;
 
@@ -93,7 +71,7 @@ void BM_BatchExportPng(benchmark::State& state)
     const std::vector<std::string> args = {PLENWICK_BINARY, "--export-map", Shared().mapPath, Shared().Out("out.png")};
     double peak = 0;
     for (auto _ : state) {
-        const double mib = Run(args);
+        const double mib = RunProgram(args);
         if (mib < 0) {
             state.SkipWithError("the export failed");
             return;
@@ -142,15 +120,15 @@ void BM_BatchExportBmpAgainstPlainSave(benchmark::State& state)
     const std::vector<std::string> exportArgs = {PLENWICK_BINARY, "--export-map", Shared().mapPath, out};
     const std::vector<std::string> plainArgs = {g_self, "--plain-save", plain};
     // One round first: the first writes of a run meet a colder system.
-    double peak = Run(exportArgs);
-    Run(plainArgs);
+    double peak = RunProgram(exportArgs);
+    RunProgram(plainArgs);
     std::vector<double> exports, plains;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const double mib = Run(exportArgs);
+        const double mib = RunProgram(exportArgs);
         const auto t1 = Clock::now();
-        const bool plainOk = Run(plainArgs) >= 0;
+        const bool plainOk = RunProgram(plainArgs) >= 0;
         const auto t2 = Clock::now();
         if (mib < 0 || !plainOk) {
             state.SkipWithError("the export or the plain save failed");

@@ -5,10 +5,6 @@
 // (64 MiB) and 64 MiB beyond what the same conversion of a 1 × 1 map takes.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -20,11 +16,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "bench/RunProgram.h"
 #include "io/BmpExport.h"
 #include "io/GridText.h"
 #include "io/MapFile.h"
-
-extern char** environ;
 
 namespace {
 
@@ -323,23 +318,6 @@ const BatchFiles& Files()
     return files;
 }
 
-// Runs a program to its end; returns its peak resident memory in MiB, or -1 when it failed.
-double Run(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
 const char* const kConversions[][2] = {{"txt", "txt"}, {"txt", "pwm"}, {"pwm", "txt"}, {"pwm", "pwm"}};
 constexpr double kBeyondStartLimitMiB = 64 + 64;
 std::map<std::string, std::pair<double, double>> g_peaks;   // conversion: beyond start-up, in all
@@ -357,8 +335,8 @@ void BM_BatchPeakMemory(benchmark::State& state)
     double big = 0;
     double tiny = 0;
     for (auto _ : state) {
-        big = Run(job("big", "big-out"));
-        tiny = Run(job("tiny", "tiny-out"));
+        big = RunProgram(job("big", "big-out"));
+        tiny = RunProgram(job("tiny", "tiny-out"));
         if (big < 0 || tiny < 0) {
             state.SkipWithError("the conversion failed");
             return;
