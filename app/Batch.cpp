@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "document/Messages.h"
 #include "document/PlenwickDoc.h"
@@ -110,18 +108,6 @@ private:
     bool m_shown = false;
 };
 
-// The map file keeps the chip set's path as it was opened. The editor opens it by the full
-// path its dialog gives, so a relative one here is made full the same way: read from
-// another folder, the map still finds its chip set.
-CString absolutePath(const CString& path)
-{
-    if (path.IsEmpty() || !PathIsRelativeW(path))
-        return path;
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path.ToUtf8(), error);
-    return error ? path : CString::FromUtf8(full.lexically_normal().string());
-}
-
 // Leaves the map with only its layer `layer` (1-based), shown; false after the message.
 bool keepLayer(CPlenwickDoc& doc, long long layer)
 {
@@ -165,8 +151,10 @@ int RunBatch(const std::vector<CString>& args)
 
     CPlenwickDoc doc;
     doc.m_showsPalette = false;
+    // The map file keeps the chip set's path as it was opened, and the editor opens it by
+    // the full path its dialog gives: so is a relative one here, to be found from anywhere.
     g_countDirection = options->countDirection;
-    const bool done = (!options->chipSet || doc.OpenPartsImage(absolutePath(*options->chipSet))) &&
+    const bool done = (!options->chipSet || doc.OpenPartsImage(AbsolutePath(*options->chipSet))) &&
                       !responder.failed && doc.OpenByExtension(options->input) && !responder.failed &&
                       (!options->layer || keepLayer(doc, *options->layer)) && doc.OnSaveDocument(options->output);
     responder.ClearProgress();

@@ -16,11 +16,7 @@ constexpr const wchar_t* kOverviewSection = L"Overview";
 
 CMainFrame::CMainFrame() = default;
 
-// The view has gone by now; the overview keeps what it needs to be saved.
-CMainFrame::~CMainFrame()
-{
-    SaveOverviewState();
-}
+CMainFrame::~CMainFrame() = default;
 
 int CMainFrame::OnCreate()
 {
@@ -127,7 +123,11 @@ bool CMainFrame::OnOwnCommand(UINT id, CCmdUI* ui)
 bool CMainFrame::CanCloseFrame()
 {
     auto* doc = dynamic_cast<CPlenwickDoc*>(GetActiveDocument());
-    return m_sessionEnding || !doc || doc->SaveModified();
+    const bool closing = m_sessionEnding || !doc || doc->SaveModified();
+    // Now, while the overview still shows as the user left it.
+    if (closing)
+        SaveOverviewState();
+    return closing;
 }
 
 void CMainFrame::OnSessionEnd()

@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "document/PlenwickDoc.h"
+#include "platform/Shell.h"
 #include "res/Commands.h"
 #include "res/Ids.h"
 #include "ui/PlenwickView.h"
@@ -34,7 +35,8 @@ BOOL CPlenwickApp::InitInstance()
     // A restored copy of the file named on the command line already is that file.
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen &&
         !(restored && !restored->IsEmpty() && AbsolutePath(*restored) == AbsolutePath(cmdInfo.m_strFileName)))
-        OpenDocumentFile(cmdInfo.m_strFileName);
+        // Full, as the Open dialog gives it: a chip set opened so is kept in maps by that path.
+        OpenDocumentFile(AbsolutePath(cmdInfo.m_strFileName));
     return TRUE;
 }
 

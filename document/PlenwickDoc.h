@@ -243,6 +243,7 @@ public:
     int m_redoCount = 0;
     MapKey m_redoKey;   // the map that the redo steps follow
     std::optional<SavedState> m_savedState;   // none: no file holds this map
+    std::optional<SavedState> m_letGo;        // the map as it was when Don't Save was chosen
     // Told whenever a saved state is recorded (open, save, new map).
     std::function<void()> m_onMarkedClean;
     // A TMX file this map was read from with parts left out, and those parts: its first

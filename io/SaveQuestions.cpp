@@ -36,13 +36,16 @@ OverwriteChoice AskOverwritePartialTmx(const CString& name, const CString& parts
 
 bool CPlenwickDoc::SaveModified()
 {
-    if (!IsModified())
+    // Closing the main window closes the palette too: the map the user let go is not
+    // asked about again.
+    if (!IsModified() || m_letGo == CurrentSavedState())
         return true;
     switch (AskSaveChanges(GetTitle())) {
     case SaveChoice::Save:
         // Only a map that is now in its own file may go: an export or a failure keeps it.
         return SaveMap(true) && !IsModified();
     case SaveChoice::DontSave:
+        m_letGo = CurrentSavedState();
         return true;
     default:
         return false;

@@ -151,3 +151,8 @@ bool PathIsRelativeW(const wchar_t* path)
 {
     return QDir::isRelativePath(ToQ(path));
 }
+
+CString AbsolutePath(const CString& path)
+{
+    return path.IsEmpty() ? path : CString(QDir::cleanPath(QFileInfo(ToQ(path)).absoluteFilePath()).toStdWString());
+}

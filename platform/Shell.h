@@ -41,3 +41,6 @@ bool WriteFileAtomically(const wchar_t* path, const std::function<bool(const Wri
 // A path relative to the current folder looked up next to another file instead.
 CString PathBesideFile(const wchar_t* relativePath, const wchar_t* file);
 bool PathIsRelativeW(const wchar_t* path);
+// The path from the root, against the current folder, with "." and ".." taken out; an
+// empty path stays empty.
+CString AbsolutePath(const CString& path);

@@ -47,11 +47,6 @@ bool RenameFile(const CString& from, const CString& to)
     return QFile::rename(ToQ(from), ToQ(to));
 }
 
-CString AbsolutePath(const CString& path)
-{
-    return path.IsEmpty() ? path : FromQ(QFileInfo(ToQ(path)).absoluteFilePath());
-}
-
 CString FolderOf(const CString& path) { return FromQ(QFileInfo(ToQ(path)).absolutePath()); }
 
 CString FileNameOf(const CString& path) { return FromQ(QFileInfo(ToQ(path)).fileName()); }

@@ -15,7 +15,6 @@ std::vector<CString> FilesEndingIn(const CString& folder, const wchar_t* suffix)
 bool RemoveFile(const CString& path);
 // Renames, replacing a file of the new name.
 bool RenameFile(const CString& from, const CString& to);
-CString AbsolutePath(const CString& path);
 // The file's folder and its name.
 CString FolderOf(const CString& path);
 CString FileNameOf(const CString& path);

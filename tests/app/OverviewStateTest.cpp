@@ -9,9 +9,11 @@ namespace {
 
 class OverviewState : public AppFixture {
 protected:
-    // Closes the editor and starts it again with the settings it left.
+    // Closes the editor as a user does, by its window, and starts it again with the
+    // settings it left.
     void Restart()
     {
+        ASSERT_TRUE(frame->GetMainWindow()->close());
         app.reset();
         app = std::make_unique<CPlenwickApp>();
         ASSERT_TRUE(app->InitInstance());

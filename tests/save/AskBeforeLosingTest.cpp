@@ -206,3 +206,17 @@ TEST(SaveQuestion, ItsWordsAndButtonsInBothLanguages)
 }
 
 }  // namespace
+
+// Closing the window closes the palette after it: the map let go is asked about once.
+TEST_F(AskBeforeLosing, DontSaveOnCloseAsksOnceThoughThePaletteClosesAfter)
+{
+    start(true);
+    ASSERT_NE(doc->m_pParts, nullptr);
+    responder.questionAnswers = {kDontSave};
+    run(ways()[0]);
+    ASSERT_FALSE(window->isVisible());
+    doc->m_pParts->GetTopWidget()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(doc->m_pParts, nullptr);
+    EXPECT_EQ(responder.questions.size(), 1u);
+}
