@@ -1,6 +1,8 @@
 #include "io/BmpExport.h"
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 #include <new>
 #include <vector>
 
@@ -54,32 +56,51 @@ bool WriteBitmapFile(const BitmapExportInput& in, const WriteBytes& write, std::
     MapPictureRows rows;
     if (!rows.Prepare(in, PixelLayout::Bgr, error))
         return false;
-    std::vector<std::uint8_t> piece;
+    std::uint8_t header[54];
+    WriteHeaders(header, std::uint32_t(54 + stride * ph), std::uint32_t(pw), std::uint32_t(ph));
+    if (!write(header, sizeof header) || (progress && !progress(0, ph)))
+        return false;
+    if (pw == 0 || ph == 0)
+        return !progress || progress(ph, ph);
+    // Rows go out bottom-up, which is the order of the file, a piece at a time; the next
+    // piece renders on its own thread while this one is written.
+    const long long perPiece = std::max<long long>(1, (long long)kPieceBytes / stride);
+    const long long pieces = (ph + perPiece - 1) / perPiece;
+    std::vector<std::uint8_t> buffers[2];
     try {
-        piece.assign(std::max(kPieceBytes, std::size_t(54 + stride)), 0);
+        for (std::vector<std::uint8_t>& buffer : buffers)
+            buffer.assign(std::size_t(std::min(perPiece, ph) * stride), 0);
     } catch (const std::bad_alloc&) {
         error = kNoMemoryMessage;
         return false;
     }
-    WriteHeaders(piece.data(), std::uint32_t(54 + stride * ph), std::uint32_t(pw), std::uint32_t(ph));
-    std::size_t used = 54;
-    const auto handOn = [&](long long rowsDone) {
-        return write(piece.data(), used) && (!progress || progress(rowsDone, ph));
-    };
-    if (pw > 0) {
-        // Rows go out bottom-up, which is the order of the file.
-        const std::size_t pixelBytes = std::size_t(3 * pw);
-        for (long long y = ph - 1; y >= 0; --y) {
-            if (used + std::size_t(stride) > piece.size()) {
-                if (!handOn(ph - 1 - y))
-                    return false;
-                used = 0;
-            }
-            std::uint8_t* const row = piece.data() + used;
-            rows.Row(y, row);
+    const std::size_t pixelBytes = std::size_t(3 * pw);
+    const auto render = [&](long long piece) {
+        std::uint8_t* row = buffers[piece % 2].data();
+        const long long top = ph - 1 - piece * perPiece;
+        const long long count = std::min(perPiece, top + 1);
+        for (long long k = 0; k < count; ++k, row += stride) {
+            rows.Row(top - k, row);
             std::fill(row + pixelBytes, row + stride, std::uint8_t(0));
-            used += std::size_t(stride);
         }
+        return std::size_t(count * stride);
+    };
+    // Without a thread to spare, the piece renders when it is wanted.
+    const auto start = [&](long long piece) {
+        try {
+            return std::async(std::launch::async, render, piece);
+        } catch (const std::system_error&) {
+            return std::async(std::launch::deferred, render, piece);
+        }
+    };
+    std::future<std::size_t> next = start(0);
+    for (long long piece = 0; piece < pieces; ++piece) {
+        const std::size_t used = next.get();
+        if (piece + 1 < pieces)
+            next = start(piece + 1);
+        const long long rowsDone = std::min(ph, (piece + 1) * perPiece);
+        if (!write(buffers[piece % 2].data(), used) || (progress && !progress(rowsDone, ph)))
+            return false;   // the piece in the making is waited for as `next` goes
     }
-    return handOn(ph);
+    return true;
 }
