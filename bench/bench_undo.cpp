@@ -200,6 +200,44 @@ void BM_Step(benchmark::State& state)
 BENCHMARK(BM_Step<ID_EDIT_UNDO>)->Name("BM_Undo")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<ID_EDIT_REDO>)->Name("BM_Redo")->Unit(benchmark::kMicrosecond);
 
+// Three more layers full of chips over the map, then 8 edits among them (pen strokes on
+// three layers, a rename, a hidden layer, a new layer and two more strokes): what the
+// process holds beyond the map's first layer, in grids. False when an edit did not land.
+bool FourLayerBytes(double& bytes)
+{
+    CPlenwickDoc& doc = *g_editor->doc;
+    const long long before = ResidentBytes();
+    for (int layer = 1; layer < 4; ++layer) {
+        doc.OnLayerNew();
+        for (int x = 0; x < kSide; ++x) {
+            const std::span<int> chips = doc.m_cells.WriteColumn(std::size_t(x));
+            for (int y = 0; y < kSide; ++y)
+                chips[std::size_t(y)] = (x * 3 + y * layer) % 256;
+        }
+    }
+    const auto stroke = [](int y) {
+        Press(2, y);
+        for (int x = 3; x < 12; ++x)
+            Move(x, y);
+        Release(11, y);
+        Repaint();
+    };
+    stroke(3);
+    doc.SelectLayer(1);
+    stroke(4);
+    doc.SelectLayer(2);
+    stroke(5);
+    doc.RenameLayer(2, L"trees");
+    doc.SetLayerVisible(1, false);
+    doc.OnLayerNew();
+    doc.SelectLayer(0);
+    stroke(6);
+    stroke(7);
+    Settle();
+    bytes = double(ResidentBytes() - before);
+    return doc.LayerCount() == 5 && doc.m_undoCount == kUndoSteps && doc.m_layers[2].name == CString(L"trees");
+}
+
 // The repaint that follows each of them.
 void BM_ViewRepaint(benchmark::State& state)
 {
@@ -252,6 +290,14 @@ int main(int argc, char** argv)
     }
     if (reporter.failed)
         ++failures;
+    // Last: it leaves the map with layers.
+    double layers = 0;
+    if (!FourLayerBytes(layers)) {
+        std::printf("the layers and their edits did not all take effect\n");
+        ++failures;
+    }
+    std::printf("%-52s %10.3f MiB\n", "three layers more, then 8 edits among the four", layers / 1048576.0);
+    check("four layers and their history against one grid", 1 + layers / kGridBytes, 4.2, "x");
 
     if (editor.doc->m_pParts)
         editor.doc->m_pParts->DestroyWindow();
