@@ -58,7 +58,8 @@ void CellFrame(CDC& dc, const MapGeometry& g, int x0, int y0, int x1, int y1)
                  (y1 + 1) * g.pitchY + g_framePenWidth - g.v);
 }
 
-void CellChip(CDC& dc, const MapGeometry& g, const CDialogParts& parts, int chip, int x, int y)
+// A chip copied into its cell, or laid over what the cell shows already.
+void CellChip(CDC& dc, const MapGeometry& g, const CDialogParts& parts, int chip, int x, int y, bool over = false)
 {
     const CPoint pos = PalettePosFromChip(chip, parts.m_columns, parts.m_rows);
     const long long sx = 1LL * pos.x * g_chipWidth;
@@ -66,8 +67,46 @@ void CellChip(CDC& dc, const MapGeometry& g, const CDialogParts& parts, int chip
     // A source that far out lies wholly outside the image and would copy nothing.
     if (sx < INT_MIN / 2 || sx > INT_MAX / 2 || sy < INT_MIN / 2 || sy > INT_MAX / 2)
         return;
-    dc.StretchBlt(x * g.pitchX + g_gridLineWidth - g.h, y * g.pitchY + g_gridLineWidth - g.v, g.cw, g.ch,
-                  &parts.m_memDC, int(sx), int(sy), g_chipWidth, g_chipHeight, SRCCOPY);
+    const int left = x * g.pitchX + g_gridLineWidth - g.h, top = y * g.pitchY + g_gridLineWidth - g.v;
+    if (over)
+        dc.StretchBltAlpha(left, top, g.cw, g.ch, &parts.m_memDC, int(sx), int(sy), g_chipWidth, g_chipHeight);
+    else
+        dc.StretchBlt(left, top, g.cw, g.ch, &parts.m_memDC, int(sx), int(sy), g_chipWidth, g_chipHeight, SRCCOPY);
+}
+
+// True when the chip covers its cell wholly, so that the layers below need not be drawn.
+bool HidesBelow(ChipSet& chips, const CDialogParts& parts, int chip)
+{
+    if (chip == -1)
+        return false;
+    const CPoint pos = PalettePosFromChip(chip, parts.m_columns, parts.m_rows);
+    return chips.IsOpaqueChip(pos.x, pos.y);
+}
+
+// The visible layers' chips, bottom to top. A cell starts at the highest layer whose chip
+// hides everything below; that one is copied as a map of one layer is (an empty cell stays
+// white), and the chips above it are laid over it, empty cells letting the layer below show.
+void LayerChips(CDC& dc, const MapGeometry& g, CPlenwickDoc& doc, const CDialogParts& parts, int cx0, int cx1,
+                int cy0, int cy1)
+{
+    std::array<const MapGrid*, kMaxLayers> layers{};
+    int count = 0;
+    for (int i = 0; i < doc.LayerCount() && count < kMaxLayers; ++i)
+        if (doc.m_layers[std::size_t(i)].visible)
+            layers[std::size_t(count++)] = &doc.LayerCells(i);
+    std::array<const int*, kMaxLayers> chips{};
+    for (int x = cx0; x <= cx1; ++x) {
+        for (int k = 0; k < count; ++k)
+            chips[std::size_t(k)] = (*layers[std::size_t(k)])[std::size_t(x)].Chips();
+        for (int y = cy0; y <= cy1; ++y) {
+            int first = count - 1;
+            while (first > 0 && !HidesBelow(doc.m_chipSet, parts, chips[std::size_t(first)][y]))
+                --first;
+            for (int k = std::max(first, 0); k < count; ++k)
+                if (const int chip = chips[std::size_t(k)][y]; chip != -1)
+                    CellChip(dc, g, parts, chip, x, y, k > first);
+        }
+    }
 }
 
 }  // namespace
@@ -87,10 +126,10 @@ void CPlenwickView::PreCreateWindow(bool& wantsScrollBars)
     wantsScrollBars = true;
 }
 
-// Paints in a fixed order (grid, chips, selection, floating block, drag rectangle), so
-// later passes cover earlier ones where they overlap. Only cells that can reach the
-// clip box are visited, in the same order, so visible pixels match a paint of the
-// whole map while the cost follows the window's size, not the map's.
+// Paints in a fixed order (grid, the visible layers' chips, selection, floating block,
+// drag rectangle), so later passes cover earlier ones where they overlap. Only cells that
+// can reach the clip box are visited, in the same order, so visible pixels match a paint
+// of the whole map while the cost follows the window's size, not the map's.
 void CPlenwickView::OnDraw(CDC* dc)
 {
     CPlenwickDoc* doc = GetDocument();
@@ -141,12 +180,7 @@ void CPlenwickView::OnDraw(CDC* dc)
 
     const CDialogParts* parts = doc->m_pParts;
     if (parts != nullptr)
-        for (int x = cx0; x <= cx1; ++x) {
-            const MapGrid::Column column = doc->m_cells[std::size_t(x)];
-            for (int y = cy0; y <= cy1; ++y)
-                if (column[std::size_t(y)].chip != -1)
-                    CellChip(*dc, g, *parts, column[std::size_t(y)].chip, x, y);
-        }
+        LayerChips(*dc, g, *doc, *parts, cx0, cx1, cy0, cy1);
 
     for (int x = cx0; x <= cx1; ++x) {
         const MapGrid::Column column = doc->m_cells[std::size_t(x)];
