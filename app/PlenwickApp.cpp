@@ -27,6 +27,8 @@ BOOL CPlenwickApp::InitInstance()
     if (!ProcessShellCommand(newMap))
         return FALSE;
     m_pMainWnd->ShowWindow(SW_SHOW);
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+        frame->RestoreLayersWindow();
     if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen)
         OpenDocumentFile(cmdInfo.m_strFileName);
     return TRUE;

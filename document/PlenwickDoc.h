@@ -155,6 +155,10 @@ public:
     // Closes the palette, or without one forgets the chip set; either resets the map.
     void CloseChipSet();
     void SetTransparentColour(std::optional<std::uint32_t> colour);
+    // Edit > Transparent colour: none, the chip set's top-left pixel or a colour picked
+    // (TransparentColour.cpp).
+    void OnEditTransparentColour();
+    void OnUpdateEditTransparentColour(CCmdUI* ui);
     void OnPartsClosed();
 
     // Size commands (SizeCommands.cpp)
