@@ -86,9 +86,12 @@ bool HidesBelow(ChipSet& chips, const CDialogParts& parts, int chip)
 // The visible layers' chips, bottom to top. A cell starts at the highest layer whose chip
 // hides everything below; that one is copied as a map of one layer is (an empty cell stays
 // white), and the chips above it are laid over it, empty cells letting the layer below show.
+// With a transparent colour the first chip is laid over the white too, so that the colour
+// shows white there as it would under any layer.
 void LayerChips(CDC& dc, const MapGeometry& g, CPlenwickDoc& doc, const CDialogParts& parts, int cx0, int cx1,
                 int cy0, int cy1)
 {
+    const bool keyed = parts.m_memDC.GetTransparentColor().has_value();
     std::array<const MapGrid*, kMaxLayers> layers{};
     int count = 0;
     for (int i = 0; i < doc.LayerCount() && count < kMaxLayers; ++i)
@@ -104,7 +107,7 @@ void LayerChips(CDC& dc, const MapGeometry& g, CPlenwickDoc& doc, const CDialogP
                 --first;
             for (int k = std::max(first, 0); k < count; ++k)
                 if (const int chip = chips[std::size_t(k)][y]; chip != -1)
-                    CellChip(dc, g, parts, chip, x, y, k > first);
+                    CellChip(dc, g, parts, chip, x, y, k > first || keyed);
         }
     }
 }
