@@ -127,6 +127,7 @@ TEST_F(LayersWindowTest, AClickSelectsABoxHidesAndADoubleClickRenames)
     EXPECT_EQ(doc.m_currentLayer, 1) << "the row renamed was made current by its first click";
     rename(1, "Water", Qt::Key_Escape);
     EXPECT_EQ(doc.m_layers[0].name, CString(L"レイヤー 1"));
+    EXPECT_TRUE(window->IsShown()) << "Escape ends the edit, not the window";
     // An empty name is refused: the row shows the layer's name again.
     rename(1, "", Qt::Key_Return);
     EXPECT_EQ(doc.m_layers[0].name, CString(L"レイヤー 1"));
