@@ -13,9 +13,13 @@
 #include "platform/Input.h"
 #include "res/Ids.h"
 #include "ui/DialogParts.h"
+#include "ui/MapChips.h"
 #include "ui/Scrolling.h"
 
 namespace {
+
+using ui::CellChip;
+using ui::MapGeometry;
 
 // The floating block's frames; a colour of the view, not a setting.
 constexpr COLORREF kBlockColor = 0x00FF00;
@@ -28,11 +32,6 @@ long long FloorDiv(long long a, long long b)
         --q;
     return q;
 }
-
-// Screen geometry of one paint, derived afresh every time.
-struct MapGeometry : ScreenGeometry {
-    int h = 0, v = 0;
-};
 
 // Cells whose drawing can reach the clip box. The bounds are not limited to the map:
 // block cells left of or above it still draw frames that reach into it.
@@ -56,60 +55,6 @@ void CellFrame(CDC& dc, const MapGeometry& g, int x0, int y0, int x1, int y1)
 {
     dc.Rectangle(x0 * g.pitchX - g.h, y0 * g.pitchY - g.v, (x1 + 1) * g.pitchX + g_framePenWidth - g.h,
                  (y1 + 1) * g.pitchY + g_framePenWidth - g.v);
-}
-
-// A chip copied into its cell, or laid over what the cell shows already.
-void CellChip(CDC& dc, const MapGeometry& g, const CDialogParts& parts, int chip, int x, int y, bool over = false)
-{
-    const CPoint pos = PalettePosFromChip(chip, parts.m_columns, parts.m_rows);
-    const long long sx = 1LL * pos.x * g_chipWidth;
-    const long long sy = 1LL * pos.y * g_chipHeight;
-    // A source that far out lies wholly outside the image and would copy nothing.
-    if (sx < INT_MIN / 2 || sx > INT_MAX / 2 || sy < INT_MIN / 2 || sy > INT_MAX / 2)
-        return;
-    const int left = x * g.pitchX + g_gridLineWidth - g.h, top = y * g.pitchY + g_gridLineWidth - g.v;
-    if (over)
-        dc.StretchBltAlpha(left, top, g.cw, g.ch, &parts.m_memDC, int(sx), int(sy), g_chipWidth, g_chipHeight);
-    else
-        dc.StretchBlt(left, top, g.cw, g.ch, &parts.m_memDC, int(sx), int(sy), g_chipWidth, g_chipHeight, SRCCOPY);
-}
-
-// True when the chip covers its cell wholly, so that the layers below need not be drawn.
-bool HidesBelow(ChipSet& chips, const CDialogParts& parts, int chip)
-{
-    if (chip == -1)
-        return false;
-    const CPoint pos = PalettePosFromChip(chip, parts.m_columns, parts.m_rows);
-    return chips.IsOpaqueChip(pos.x, pos.y);
-}
-
-// The visible layers' chips, bottom to top. A cell starts at the highest layer whose chip
-// hides everything below; that one is copied as a map of one layer is (an empty cell stays
-// white), and the chips above it are laid over it, empty cells letting the layer below show.
-// With a transparent colour the first chip is laid over the white too, so that the colour
-// shows white there as it would under any layer.
-void LayerChips(CDC& dc, const MapGeometry& g, CPlenwickDoc& doc, const CDialogParts& parts, int cx0, int cx1,
-                int cy0, int cy1)
-{
-    const bool keyed = parts.m_memDC.GetTransparentColor().has_value();
-    std::array<const MapGrid*, kMaxLayers> layers{};
-    int count = 0;
-    for (int i = 0; i < doc.LayerCount() && count < kMaxLayers; ++i)
-        if (doc.m_layers[std::size_t(i)].visible)
-            layers[std::size_t(count++)] = &doc.LayerCells(i);
-    std::array<const int*, kMaxLayers> chips{};
-    for (int x = cx0; x <= cx1; ++x) {
-        for (int k = 0; k < count; ++k)
-            chips[std::size_t(k)] = (*layers[std::size_t(k)])[std::size_t(x)].Chips();
-        for (int y = cy0; y <= cy1; ++y) {
-            int first = count - 1;
-            while (first > 0 && !HidesBelow(doc.m_chipSet, parts, chips[std::size_t(first)][y]))
-                --first;
-            for (int k = std::max(first, 0); k < count; ++k)
-                if (const int chip = chips[std::size_t(k)][y]; chip != -1)
-                    CellChip(dc, g, parts, chip, x, y, k > first || keyed);
-        }
-    }
 }
 
 }  // namespace
@@ -183,7 +128,7 @@ void CPlenwickView::OnDraw(CDC* dc)
 
     const CDialogParts* parts = doc->m_pParts;
     if (parts != nullptr)
-        LayerChips(*dc, g, *doc, *parts, cx0, cx1, cy0, cy1);
+        ui::LayerChips(*dc, g, *doc, *parts, cx0, cx1, cy0, cy1);
 
     for (int x = cx0; x <= cx1; ++x) {
         const MapGrid::Column column = doc->m_cells[std::size_t(x)];
