@@ -6,6 +6,7 @@
 #include "document/PlenwickDoc.h"
 #include "platform/Profile.h"
 #include "res/Ids.h"
+#include "ui/LayersWindow.h"
 #include "ui/Overview.h"
 #include "ui/PlenwickView.h"
 
@@ -46,6 +47,31 @@ void CMainFrame::OnViewTools()
 void CMainFrame::OnUpdateViewTools(CCmdUI* ui)
 {
     ui->SetCheck(m_wndToolsBar.IsVisible() ? 1 : 0);
+}
+
+CLayersWindow* CMainFrame::LayersWindow()
+{
+    if (!m_layersWindow)
+        if (auto* doc = dynamic_cast<CPlenwickDoc*>(GetActiveDocument()))
+            m_layersWindow = std::make_unique<CLayersWindow>(*doc);
+    return m_layersWindow.get();
+}
+
+void CMainFrame::RestoreLayersWindow()
+{
+    if (CLayersWindow* layers = LayersWindow())
+        layers->RestoreShownState();
+}
+
+void CMainFrame::OnViewLayers()
+{
+    if (CLayersWindow* layers = LayersWindow())
+        layers->Show(!layers->IsShown());
+}
+
+void CMainFrame::OnUpdateViewLayers(CCmdUI* ui)
+{
+    ui->SetCheck(m_layersWindow && m_layersWindow->IsShown() ? 1 : 0);
 }
 
 void CMainFrame::OnDropFiles(const std::vector<CString>& localPaths, int nonLocalCount)
@@ -116,6 +142,7 @@ bool CMainFrame::OnOwnCommand(UINT id, CCmdUI* ui)
     static constexpr CommandEntry table[] = {
         OnCommand<&CMainFrame::OnViewTools, &CMainFrame::OnUpdateViewTools>(ID_VIEW_TOOLS),
         OnCommand<&CMainFrame::OnViewOverview, &CMainFrame::OnUpdateViewOverview>(ID_VIEW_OVERVIEW),
+        OnCommand<&CMainFrame::OnViewLayers, &CMainFrame::OnUpdateViewLayers>(ID_VIEW_LAYERS),
     };
     return DispatchCommand(table, id, ui) || CFrameWnd::OnOwnCommand(id, ui);
 }

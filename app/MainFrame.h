@@ -1,11 +1,12 @@
 #pragma once
 // The main window: menus, the main and tools toolbars and the status bar around the view,
-// and the overview beside it.
+// and the overview and the layers window beside it.
 #include <memory>
 
 #include "platform/Frame.h"
 
 class COverview;
+class CLayersWindow;
 
 class CMainFrame : public CFrameWnd {
 public:
@@ -30,6 +31,13 @@ public:
     bool CanCloseFrame() override;
     // The session's end keeps a recovery copy instead of asking.
     void OnSessionEnd() override;
+    void OnViewLayers();
+    void OnUpdateViewLayers(CCmdUI* ui);
+    // Makes the layers window once the view is there, shown if it was when the editor
+    // last closed.
+    void RestoreLayersWindow();
+    // Null until it is first made.
+    CLayersWindow* GetLayersWindow() const { return m_layersWindow.get(); }
 
 protected:
     int OnCreate() override;
@@ -42,4 +50,6 @@ private:
     void ShowOverview();
     void SaveOverviewState() const;
     std::unique_ptr<COverview> m_overview;
+    CLayersWindow* LayersWindow();
+    std::unique_ptr<CLayersWindow> m_layersWindow;
 };

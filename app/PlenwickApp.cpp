@@ -28,8 +28,10 @@ BOOL CPlenwickApp::InitInstance()
     if (!ProcessShellCommand(newMap))
         return FALSE;
     m_pMainWnd->ShowWindow(SW_SHOW);
-    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) {
         frame->RestoreOverview();
+        frame->RestoreLayersWindow();
+    }
     m_recovery = std::make_unique<CRecovery>(*static_cast<CPlenwickDoc*>(GetDocTemplate()->GetDocument()));
     const std::optional<CString> restored = m_recovery->OfferLeftCopies();
     // A restored copy of the file named on the command line already is that file.

@@ -1,10 +1,13 @@
 // Repaint cost of the map view and the chip palette on the offscreen platform: a full
-// repaint must cost what the window shows, not what the map holds.
+// repaint must cost what the window shows, not what the map holds, and four layers little
+// more than one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QImage>
@@ -22,6 +25,27 @@
 
 
 namespace {
+
+// Repeated, with the fastest and slowest repetition beside the median.
+void Spread(benchmark::internal::Benchmark* bench)
+{
+    bench->Repetitions(5)->ReportAggregatesOnly(true);
+    bench->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    bench->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
+// Keeps the fastest and slowest repetitions too.
+class SpreadReporter : public TimeReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && (run.aggregate_name == "min" || run.aggregate_name == "max"))
+                spread[run.run_name.str()][run.aggregate_name] = run.GetAdjustedRealTime();
+        TimeReporter::ReportRuns(runs);
+    }
+    std::map<std::string, std::map<std::string, double>> spread;
+};
 
 constexpr int kClientW = 1280;
 constexpr int kClientH = 800;
@@ -194,7 +218,139 @@ void BM_WheelNotch(benchmark::State& state)
     if (g_editor->view->GetScrollPos(SB_VERT) != 4096 * 33 / 2 && g_editor->view->GetScrollPos(SB_VERT) != 4096 * 33 / 2 + 99)
         state.SkipWithError("the wheel did not scroll by three rows");
 }
-BENCHMARK(BM_WheelNotch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WheelNotch)->Apply(Spread)->Unit(benchmark::kMicrosecond);
+
+// A chip set of 256 chips with transparency: 0-127 opaque, 128-191 half transparent,
+// 192-255 a tree (an opaque middle on clear pixels).
+QString WriteLayeredChipSet()
+{
+    const QString path = g_editor->dir.filePath("layered-chips.png");
+    QImage image(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int chip = x / 16 * 16 + y / 16, u = x % 16, v = y % 16;
+            const int alpha = chip < 128 ? 255 : chip < 192 ? 128 : (u >= 4 && u < 12 && v >= 2) ? 255 : 0;
+            image.setPixel(x, y, qRgba(x * 13 % 256, y * 17 % 256, chip, alpha));
+        }
+    image.save(path, "PNG");
+    return path;
+}
+
+// 4096 x 4096 on four layers, the most cells a map may hold, as a scene is layered:
+// opaque ground; trees on a quarter of the cells; half-transparent chips on an eighth;
+// opaque chips on a sixteenth, hiding the three layers below them.
+void PrepareLayeredMap(double zoom)
+{
+    Editor& ed = *g_editor;
+    CPlenwickDoc& doc = *ed.doc;
+    const QString path = WriteLayeredChipSet();
+    constexpr int n = 4096;
+    if (ed.chipSet != path || !doc.m_pParts) {
+        doc.OpenPartsImage(path.toStdWString().c_str());
+        ed.chipSet = path;
+        ed.mapSize = 0;
+        Settle();
+        doc.ResizeMap(n, n, 1);
+        auto fill = [&](auto chipAt) {
+            for (int x = 0; x < n; ++x) {
+                const std::span<int> column = doc.m_cells.WriteColumn(std::size_t(x));
+                for (int y = 0; y < n; ++y)
+                    column[std::size_t(y)] = chipAt(x, y, x * 5 + y * 3);
+            }
+        };
+        fill([](int x, int y, int) { return (x * 7 + y * 13) % 128; });
+        doc.OnLayerNew();
+        fill([](int x, int y, int i) { return i % 4 == 0 ? 192 + (x + y) % 64 : -1; });
+        doc.OnLayerNew();
+        fill([](int x, int, int i) { return i % 8 == 1 ? 128 + x % 64 : -1; });
+        doc.OnLayerNew();
+        fill([](int, int y, int i) { return i % 16 == 2 ? y % 128 : -1; });
+        doc.m_undo = {};
+        doc.m_undoCount = 0;
+    }
+    doc.m_zoom = zoom;
+    doc.m_tool = ID_TOOL_SELECT;
+    ed.view->UpdateScrollRanges();
+    SetClientSize(*ed.view, ed.frame->GetMainWindow(), kClientW, kClientH);
+    ed.view->UpdateScrollRanges();
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        SCROLLINFO si{};
+        si.fMask = SIF_POS;
+        si.nPos = 4096 * 33 / 2;
+        ed.view->SetScrollInfo(bar, &si, TRUE);
+    }
+    Repaint(*ed.view);
+}
+
+// The wheel notch of BM_WheelNotch over the four layers.
+void BM_WheelNotchFourLayers(benchmark::State& state)
+{
+    PrepareLayeredMap(2.0);
+    if (g_editor->doc->LayerCount() != 4)
+        state.SkipWithError("the map does not have four layers");
+    CRect client;
+    g_editor->view->GetClientRect(&client);
+    int angle = -120;
+    for (auto _ : state) {
+        Turn(angle, Qt::NoModifier);
+        g_editor->view->RedrawWindow(&client, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        angle = -angle;
+    }
+}
+BENCHMARK(BM_WheelNotchFourLayers)->Apply(Spread)->Unit(benchmark::kMicrosecond);
+
+// A pen press on the top layer of the four, with the repaint it asks for and the release.
+void BM_PenPressFourLayers(benchmark::State& state)
+{
+    Editor& ed = *g_editor;
+    PrepareLayeredMap(double(state.range(0)) / 100.0);
+    ed.doc->OnTool(ID_TOOL_PEN);
+    QWidget* client = ed.view->GetClientWidget();
+    QWindow* window = ed.frame->GetMainWindow()->windowHandle();
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons, Qt::MouseButton button, QPoint at) {
+        static int time = 0;
+        qt_handleMouseEvent(window, client->mapTo(ed.frame->GetMainWindow(), at), client->mapToGlobal(at), buttons,
+                            button, type, Qt::NoModifier, ++time);
+    };
+    int x = 100;
+    ed.doc->m_undo = {};
+    ed.doc->m_undoCount = 0;   // each press is a step
+    for (auto _ : state) {
+        const QPoint at(x, 200);
+        send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at);
+        Repaint(*ed.view);
+        send(QEvent::MouseButtonRelease, Qt::NoButton, Qt::LeftButton, at);
+        x = x == 100 ? 100 + 33 * 20 : 100;
+    }
+    if (ed.doc->m_undoCount == 0)
+        state.SkipWithError("the pen did not paint");
+    ed.doc->m_tool = ID_TOOL_SELECT;
+}
+BENCHMARK(BM_PenPressFourLayers)->ArgName("zoom")->Arg(100)->Arg(200)->Apply(Spread)->Unit(benchmark::kMicrosecond);
+
+// Undo of a layer command on the four layers: raise the current layer, hide one, delete
+// one. The command runs outside the timing; the repaint is the notch's business.
+void BM_UndoLayerCommand(benchmark::State& state)
+{
+    Editor& ed = *g_editor;
+    PrepareLayeredMap(2.0);
+    CPlenwickDoc& doc = *ed.doc;
+    doc.SelectLayer(1);
+    const std::size_t names = doc.m_layers.size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        switch (state.range(0)) {
+        case 0: ed.frame->ExecuteCommand(ID_LAYER_RAISE); break;
+        case 1: doc.SetLayerVisible(2, false); break;
+        default: ed.frame->ExecuteCommand(ID_LAYER_DELETE); break;
+        }
+        state.ResumeTiming();
+        ed.frame->ExecuteCommand(ID_EDIT_UNDO);
+    }
+    if (doc.m_layers.size() != names || doc.m_currentLayer != 1 || !doc.m_layers[2].visible)
+        state.SkipWithError("the undo did not put the layers back");
+}
+BENCHMARK(BM_UndoLayerCommand)->ArgName("command")->DenseRange(0, 2)->Apply(Spread)->Unit(benchmark::kMicrosecond);
 
 // One Ctrl+wheel zoom step between 200 % and 150 %: new ranges, the pointer's cell held,
 // and the repaint.
@@ -237,6 +393,9 @@ BENCHMARK(BM_PaletteRepaint)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings of its own: the layers window that shows with the layers writes to them.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QApplication qtApp(argc, argv);
     Editor editor;
     g_editor = &editor;
@@ -244,7 +403,7 @@ int main(int argc, char** argv)
         return 1;
 
     benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
+    SpreadReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     // The paint visits what is visible, so its cost follows the window, not the map.
@@ -282,8 +441,31 @@ int main(int argc, char** argv)
                     it->second / 1000, ms, over ? "  OVER THE LIMIT" : "");
         failures += over;
     };
-    limit("BM_WheelNotch", "one wheel notch", 2);
+    limit("BM_WheelNotch/repeats:5", "one wheel notch", 2);
     limit("BM_CtrlWheelZoomStep", "one Ctrl+wheel zoom step", 3);
+    // Four layers of 4096 x 4096: the notch against one layer's, a pen press, an undo.
+    auto spread = [&](const std::string& name, const char* what, double limit, const char* of) {
+        const auto it = reporter.times.find(name);
+        if (it == reporter.times.end())
+            return;
+        auto& s = reporter.spread[name];
+        const bool over = limit > 0 && it->second > limit;
+        std::printf("%s: min %.3f / median %.3f / max %.3f ms", what, s["min"] / 1000, it->second / 1000,
+                    s["max"] / 1000);
+        if (limit > 0)
+            std::printf(" (limit %.3f ms%s)%s", limit / 1000, of, over ? "  OVER THE LIMIT" : "");
+        std::printf("\n");
+        failures += over;
+    };
+    if (const auto one = reporter.times.find("BM_WheelNotch/repeats:5"); one != reporter.times.end()) {
+        spread("BM_WheelNotch/repeats:5", "one wheel notch, one layer", 0, "");
+        spread("BM_WheelNotchFourLayers/repeats:5", "one wheel notch, four layers", 2 * one->second, ": 2 x one layer");
+    }
+    spread("BM_PenPressFourLayers/zoom:100/repeats:5", "a pen press on four layers at 100 %", 2000, "");
+    spread("BM_PenPressFourLayers/zoom:200/repeats:5", "a pen press on four layers at 200 %", 2000, "");
+    spread("BM_UndoLayerCommand/command:0/repeats:5", "undo of raising a layer", 1000, "");
+    spread("BM_UndoLayerCommand/command:1/repeats:5", "undo of hiding a layer", 1000, "");
+    spread("BM_UndoLayerCommand/command:2/repeats:5", "undo of deleting a layer", 1000, "");
     if (editor.doc->m_pParts)
         editor.doc->m_pParts->DestroyWindow();
     Settle();

@@ -27,6 +27,7 @@ void ChipSet::Replace(const wchar_t* path, HBITMAP bitmap)
     m_loaded = true;
     ++m_version;
     CountMeans();
+    m_opaqueStale = true;
 }
 
 void ChipSet::Clear()
@@ -37,6 +38,7 @@ void ChipSet::Clear()
     m_loaded = false;
     ++m_version;
     CountMeans();
+    m_opaqueStale = true;
 }
 
 int ChipSet::Columns() const
@@ -88,6 +90,52 @@ void ChipSet::CountMeans()
             auto mean = [count](std::uint64_t s) { return int((s + count / 2) / count); };
             m_means[std::size_t(row) * std::size_t(columns) + std::size_t(column)] =
                 RGB(mean(sum[0]), mean(sum[1]), mean(sum[2]));
+        }
+    }
+}
+
+void ChipSet::SetTransparentColour(std::optional<std::uint32_t> colour)
+{
+    m_memDC.SetTransparentColor(colour ? std::optional<COLORREF>(ColorRefFromRgb(*colour)) : std::nullopt);
+    m_opaqueStale = true;
+}
+
+bool ChipSet::IsOpaqueChip(int column, int row)
+{
+    if (m_opaqueStale || m_opaqueChipW != g_chipWidth || m_opaqueChipH != g_chipHeight)
+        FindOpaqueChips();
+    if (column < 0 || row < 0 || column >= m_opaqueColumns || row >= m_opaqueRows)
+        return false;
+    return m_opaque[std::size_t(row) * std::size_t(m_opaqueColumns) + std::size_t(column)] != 0;
+}
+
+// One pass over the rows the chips cover; a chip stops being looked at once a pixel of
+// it lets something through.
+void ChipSet::FindOpaqueChips()
+{
+    m_opaqueStale = false;
+    m_opaqueChipW = g_chipWidth;
+    m_opaqueChipH = g_chipHeight;
+    m_opaqueColumns = Columns();
+    m_opaqueRows = Rows();
+    m_opaque.assign(std::size_t(m_opaqueColumns) * std::size_t(m_opaqueRows), 1);
+    // Without a transparency row the whole picture is opaque.
+    if (m_opaque.empty() || m_memDC.GetBitmapRowWithAlpha(0) == nullptr)
+        return;
+    for (int row = 0; row < m_opaqueRows; ++row) {
+        std::uint8_t* opaque = &m_opaque[std::size_t(row) * std::size_t(m_opaqueColumns)];
+        for (int y = row * g_chipHeight; y < (row + 1) * g_chipHeight; ++y) {
+            const std::uint8_t* pixels = m_memDC.GetBitmapRowWithAlpha(y);
+            for (int column = 0; column < m_opaqueColumns; ++column) {
+                if (!opaque[column])
+                    continue;
+                const std::uint8_t* alpha = pixels + std::size_t(column) * std::size_t(g_chipWidth) * 4 + 3;
+                for (int x = 0; x < g_chipWidth; ++x, alpha += 4)
+                    if (*alpha != 255) {
+                        opaque[column] = 0;
+                        break;
+                    }
+            }
         }
     }
 }

@@ -60,9 +60,11 @@ void CPlenwickDoc::CloseChipSet()
         OnPartsClosed();
 }
 
+// The one place the colour changes: the chip set's surface draws with it from here on.
 void CPlenwickDoc::SetTransparentColour(std::optional<std::uint32_t> colour)
 {
     m_transparentColour = colour;
+    m_chipSet.SetTransparentColour(colour);
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
@@ -71,7 +73,7 @@ void CPlenwickDoc::OnPartsClosed()
     m_pParts = nullptr;
     m_chipSetWatch.Stop();
     m_chipSet.Clear();
-    m_transparentColour.reset();
+    SetTransparentColour(std::nullopt);
     ClearSelection();
     ClearMap();
     m_clip = ClipBlock{};

@@ -158,6 +158,7 @@ bool CPlenwickDoc::OnOwnCommand(UINT id, CCmdUI* ui)
         OnCommand<&D::OnNewMap>(ID_FILE_NEW),
         OnCommand<&D::OnEditMapSize>(ID_EDIT_MAPSIZE),
         OnCommand<&D::OnEditChipSize>(ID_EDIT_CHIPSIZE),
+        OnCommand<&D::OnEditTransparentColour, &D::OnUpdateEditTransparentColour>(ID_EDIT_TRANSPARENT_COLOUR),
         OnCommand<&D::OnZoom, &D::OnUpdateZoom>(ID_ZOOM_50),
         OnCommand<&D::OnZoom, &D::OnUpdateZoom>(ID_ZOOM_100),
         OnCommand<&D::OnZoom, &D::OnUpdateZoom>(ID_ZOOM_150),

@@ -170,6 +170,10 @@ public:
     // Closes the palette, or without one forgets the chip set; either resets the map.
     void CloseChipSet();
     void SetTransparentColour(std::optional<std::uint32_t> colour);
+    // Edit > Transparent colour: none, the chip set's top-left pixel or a colour picked
+    // (TransparentColour.cpp).
+    void OnEditTransparentColour();
+    void OnUpdateEditTransparentColour(CCmdUI* ui);
     void OnPartsClosed();
     // Reads the open chip set's file again in place, keeping the map and every state of
     // the editing; a picture that cannot be read changes nothing (ChipSetReload.cpp).

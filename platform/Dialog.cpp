@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -86,12 +88,14 @@ struct CDialog::Impl {
     std::map<UINT, QPointer<QWidget>> controls;
     bool ended = false;
     int result = IDCANCEL;
+    std::optional<DialogUnits> units;   // of the window last built
 
     // Lays the template's controls out on `host`; buttons end up in `onButton`.
     void Build(QWidget* host, const DialogResource& res, const DialogUnits& du,
                const std::function<void(UINT)>& onButton)
     {
         controls.clear();
+        units = du;
         for (const DialogControl& c : res.controls) {
             QWidget* w = nullptr;
             switch (c.kind) {
@@ -101,6 +105,10 @@ struct CDialog::Impl {
                 button->setDefault(c.kind == ControlKind::DefaultButton);
                 const UINT id = c.id;
                 QObject::connect(button, &QPushButton::clicked, host, [onButton, id] { onButton(id); });
+                // A button that runs a command has the command's tooltip.
+                const std::wstring prompt = c.id ? LoadString(c.id) : std::wstring();
+                if (const std::size_t tip = prompt.find(L'\n'); tip != std::wstring::npos)
+                    button->setToolTip(ToQString(prompt.substr(tip + 1)));
                 w = button;
                 break;
             }
@@ -314,4 +322,18 @@ void CDialog::SetDlgItemText(int id, const wchar_t* text)
         label->setText(value);
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
         button->setText(value);
+}
+
+void CDialog::EnableDlgItem(int id, BOOL enable)
+{
+    if (QWidget* w = m_impl->Control(UINT(id)))
+        w->setEnabled(enable != 0);
+}
+
+void CDialog::MapDialogRect(CRect* rect) const
+{
+    if (!rect || !m_impl->units)
+        return;
+    const DialogUnits& du = *m_impl->units;
+    *rect = CRect(du.X(rect->left), du.Y(rect->top), du.X(rect->right), du.Y(rect->bottom));
 }

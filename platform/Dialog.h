@@ -39,6 +39,10 @@ public:
     // Control texts, for data exchange and tests.
     CString GetDlgItemText(int id) const;
     void SetDlgItemText(int id, const wchar_t* text);
+    // A control greyed out (false) or usable again.
+    void EnableDlgItem(int id, BOOL enable);
+    // Dialog units of the template's font to client pixels, as the controls are laid out.
+    void MapDialogRect(CRect* rect) const;
     UINT TemplateId() const { return m_templateId; }
 
 protected:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/CString.h"
+#include "platform/Types.h"
 
 class CDialog;
 
@@ -37,6 +38,8 @@ public:
     }
     // A modal dialog is up with its fields filled: change them, then return IDOK or IDCANCEL.
     virtual int OnDialog(CDialog& dialog) { (void)dialog; return 2; }
+    // The colour dialog, opened on `initial`: the colour chosen, or nothing for Cancel.
+    virtual std::optional<COLORREF> OnColorDialog(COLORREF initial) { (void)initial; return std::nullopt; }
     // The print dialog: a PDF file to print into, or nothing for Cancel.
     virtual std::optional<CString> OnPrintDialog() { return std::nullopt; }
     // Long work reports `done` of `total` (CProgress::Step); false cancels it. Every step

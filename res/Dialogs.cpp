@@ -31,4 +31,16 @@ void RegisterDialogResources()
     DialogResource overview{TR("Plenwick", "全体図"), 150, 120, L"MS Shell Dlg", 8, {}};
     overview.resizable = true;
     RegisterDialog(IDD_OVERVIEW, overview);
+    // The buttons carry the Layer menu's command ids and with them its tooltips.
+    DialogResource layers{TR("Plenwick", "レイヤー"), 144, 150, L"MS Shell Dlg", 8,
+        {
+            {ControlKind::Button, ID_LAYER_NEW, TR("Plenwick", "新規"), 4, 4, 44, 14},
+            {ControlKind::Button, ID_LAYER_DUPLICATE, TR("Plenwick", "複製"), 50, 4, 44, 14},
+            {ControlKind::Button, ID_LAYER_DELETE, TR("Plenwick", "削除"), 96, 4, 44, 14},
+            {ControlKind::Button, ID_LAYER_RAISE, TR("Plenwick", "上へ"), 4, 21, 44, 14},
+            {ControlKind::Button, ID_LAYER_LOWER, TR("Plenwick", "下へ"), 50, 21, 44, 14},
+            {ControlKind::Button, ID_LAYER_SHOW_ONLY, TR("Plenwick", "単独表示"), 96, 21, 44, 14},
+        }};
+    layers.resizable = true;
+    RegisterDialog(IDD_LAYERS, layers);
 }

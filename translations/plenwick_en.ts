@@ -816,6 +816,78 @@
         <translation>XML entities are not supported (line %1).</translation>
     </message>
     <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>チップ画像のうち透明として描く色を選んでください。
+今の透過色: %1
+左上の色: %2</source>
+        <translation>Choose the colour of the chip set that is drawn as transparent.
+Transparent colour now: %1
+Top-left pixel: %2</translation>
+    </message>
+    <message>
+        <source>透過色</source>
+        <translation>Transparent colour</translation>
+    </message>
+    <message>
+        <source>なし(&amp;N)</source>
+        <translation>&amp;None</translation>
+    </message>
+    <message>
+        <source>左上の色(&amp;T)</source>
+        <translation>&amp;Top-left pixel</translation>
+    </message>
+    <message>
+        <source>色を選ぶ(&amp;P)...</source>
+        <translation>&amp;Pick a colour...</translation>
+    </message>
+    <message>
+        <source>透過色...</source>
+        <translation>Transparent colour...</translation>
+    </message>
+    <message>
+        <source>チップ画像のうち透明として描く色を選ぶ</source>
+        <translation>Choose the colour of the chip set that is drawn as transparent</translation>
+    </message>
+    <message>
+        <source>レイヤー</source>
+        <translation>Layers</translation>
+    </message>
+    <message>
+        <source>レイヤー ウィンドウの 表示/非表示</source>
+        <translation>Show or hide the layers window</translation>
+    </message>
+    <message>
+        <source>レイヤー ウィンドウの表示切り替え</source>
+        <translation>Toggle layers window</translation>
+    </message>
+    <message>
+        <source>新規</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>複製</source>
+        <translation>Duplicate</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>上へ</source>
+        <translation>Raise</translation>
+    </message>
+    <message>
+        <source>下へ</source>
+        <translation>Lower</translation>
+    </message>
+    <message>
+        <source>単独表示</source>
+        <translation>Show only</translation>
+    </message>
+    <message>
         <source>書き出しています…</source>
         <translation>Exporting…</translation>
     </message>

@@ -13,9 +13,13 @@
 #include "platform/Input.h"
 #include "res/Ids.h"
 #include "ui/DialogParts.h"
+#include "ui/MapChips.h"
 #include "ui/Scrolling.h"
 
 namespace {
+
+using ui::CellChip;
+using ui::MapGeometry;
 
 // The floating block's frames; a colour of the view, not a setting.
 constexpr COLORREF kBlockColor = 0x00FF00;
@@ -28,11 +32,6 @@ long long FloorDiv(long long a, long long b)
         --q;
     return q;
 }
-
-// Screen geometry of one paint, derived afresh every time.
-struct MapGeometry : ScreenGeometry {
-    int h = 0, v = 0;
-};
 
 // Cells whose drawing can reach the clip box. The bounds are not limited to the map:
 // block cells left of or above it still draw frames that reach into it.
@@ -58,18 +57,6 @@ void CellFrame(CDC& dc, const MapGeometry& g, int x0, int y0, int x1, int y1)
                  (y1 + 1) * g.pitchY + g_framePenWidth - g.v);
 }
 
-void CellChip(CDC& dc, const MapGeometry& g, const CDialogParts& parts, int chip, int x, int y)
-{
-    const CPoint pos = PalettePosFromChip(chip, parts.m_columns, parts.m_rows);
-    const long long sx = 1LL * pos.x * g_chipWidth;
-    const long long sy = 1LL * pos.y * g_chipHeight;
-    // A source that far out lies wholly outside the image and would copy nothing.
-    if (sx < INT_MIN / 2 || sx > INT_MAX / 2 || sy < INT_MIN / 2 || sy > INT_MAX / 2)
-        return;
-    dc.StretchBlt(x * g.pitchX + g_gridLineWidth - g.h, y * g.pitchY + g_gridLineWidth - g.v, g.cw, g.ch,
-                  &parts.m_memDC, int(sx), int(sy), g_chipWidth, g_chipHeight, SRCCOPY);
-}
-
 }  // namespace
 
 CPlenwickView::CPlenwickView() = default;
@@ -91,10 +78,10 @@ void CPlenwickView::PreCreateWindow(bool& wantsScrollBars)
     wantsScrollBars = true;
 }
 
-// Paints in a fixed order (grid, chips, selection, floating block, drag rectangle), so
-// later passes cover earlier ones where they overlap. Only cells that can reach the
-// clip box are visited, in the same order, so visible pixels match a paint of the
-// whole map while the cost follows the window's size, not the map's.
+// Paints in a fixed order (grid, the visible layers' chips, selection, floating block,
+// drag rectangle), so later passes cover earlier ones where they overlap. Only cells that
+// can reach the clip box are visited, in the same order, so visible pixels match a paint
+// of the whole map while the cost follows the window's size, not the map's.
 void CPlenwickView::OnDraw(CDC* dc)
 {
     CPlenwickDoc* doc = GetDocument();
@@ -145,12 +132,7 @@ void CPlenwickView::OnDraw(CDC* dc)
 
     const CDialogParts* parts = doc->m_pParts;
     if (parts != nullptr)
-        for (int x = cx0; x <= cx1; ++x) {
-            const MapGrid::Column column = doc->m_cells[std::size_t(x)];
-            for (int y = cy0; y <= cy1; ++y)
-                if (column[std::size_t(y)].chip != -1)
-                    CellChip(*dc, g, *parts, column[std::size_t(y)].chip, x, y);
-        }
+        ui::LayerChips(*dc, g, *doc, *parts, cx0, cx1, cy0, cy1);
 
     for (int x = cx0; x <= cx1; ++x) {
         const MapGrid::Column column = doc->m_cells[std::size_t(x)];
