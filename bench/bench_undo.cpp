@@ -200,8 +200,9 @@ void BM_Step(benchmark::State& state)
 BENCHMARK(BM_Step<ID_EDIT_UNDO>)->Name("BM_Undo")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step<ID_EDIT_REDO>)->Name("BM_Redo")->Unit(benchmark::kMicrosecond);
 
-// Three more layers full of chips over the map, then 8 edits among them (pen strokes on
-// three layers, a rename, a hidden layer, a new layer and two more strokes): what the
+// Three more layers full of chips over the map, the most its size allows, then 8 edits
+// among them (pen strokes on three layers, a rename, a hidden layer, a layer raised and
+// two more strokes): what the
 // process holds beyond the map's first layer, in grids. False when an edit did not land.
 bool FourLayerBytes(double& bytes)
 {
@@ -229,13 +230,14 @@ bool FourLayerBytes(double& bytes)
     stroke(5);
     doc.RenameLayer(2, L"trees");
     doc.SetLayerVisible(1, false);
-    doc.OnLayerNew();
+    doc.SelectLayer(0);
+    doc.OnLayerRaise();
     doc.SelectLayer(0);
     stroke(6);
     stroke(7);
     Settle();
     bytes = double(ResidentBytes() - before);
-    return doc.LayerCount() == 5 && doc.m_undoCount == kUndoSteps && doc.m_layers[2].name == CString(L"trees");
+    return doc.LayerCount() == 4 && doc.m_undoCount == kUndoSteps && doc.m_layers[2].name == CString(L"trees");
 }
 
 // The repaint that follows each of them.
