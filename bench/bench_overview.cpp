@@ -159,12 +159,15 @@ void BM_OverviewUpdateAfterPenPress(benchmark::State& state)
     ed.view->SetFollower(&follower);
     QWidget* overviewWindow = g_overview->GetTopWidget();
     const int rebuilds = g_overview->Rebuilds();
-    long long cells = 0;
+    long long cells = 0, changed = 0;
     int x = 0;
+    const int primary = ed.doc->m_pParts->PrimaryChip();
     for (auto _ : state) {
-        // A new cell each time, so that every press paints one.
+        // A new cell each time, so that every press paints one unless it holds the chip.
         const QPoint at(8 + 33 * (x % 36), 8 + 33 * (x / 36 % 22));
         ++x;
+        const CPoint cell = ed.doc->CellFromPoint(CPoint(at.x(), at.y()));
+        changed += cell.x >= 0 && ed.doc->m_cells[std::size_t(cell.x)][std::size_t(cell.y)].chip != primary;
         follower.seconds = 0;
         send(QEvent::MouseButtonPress, Qt::LeftButton, at);
         cells += g_overview->Image().CellsUpdated();
@@ -179,7 +182,7 @@ void BM_OverviewUpdateAfterPenPress(benchmark::State& state)
     }
     ed.view->SetFollower(g_overview);
     ed.doc->m_tool = ID_TOOL_SELECT;
-    if (cells != state.iterations() || g_overview->Rebuilds() != rebuilds)
+    if (cells != changed || changed < state.iterations() / 2 || g_overview->Rebuilds() != rebuilds)
         state.SkipWithError("the presses did not update the overview cell by cell");
 }
 BENCHMARK(BM_OverviewUpdateAfterPenPress)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
