@@ -373,8 +373,8 @@ BENCHMARK(BM_WriteMapFile)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseMapFile)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGridBodyInPieces)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteGridBodyInPieces)->Arg(4096)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteMapFileLayers)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadMapFileLayers)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteMapFileLayers)->Arg(1)->Arg(4)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMapFileLayers)->Arg(1)->Arg(4)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Baseline_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportBitmap_1024x1024_chips16)->MinTime(2)->Unit(benchmark::kMillisecond);
 
@@ -393,8 +393,9 @@ int main(int argc, char** argv)
     }
     // Four layers cost four times one, give or take a tenth.
     for (const auto& [what, run] : {std::pair{"writing", "BM_WriteMapFileLayers"}, std::pair{"reading", "BM_ReadMapFileLayers"}}) {
-        const auto one = reporter.times.find(std::string(run) + "/1");
-        const auto four = reporter.times.find(std::string(run) + "/4");
+        // The medians of the repetitions.
+        const auto one = reporter.times.find(std::string(run) + "/1/repeats:5");
+        const auto four = reporter.times.find(std::string(run) + "/4/repeats:5");
         if (one == reporter.times.end() || four == reporter.times.end())
             continue;
         const double ratio = four->second / one->second;

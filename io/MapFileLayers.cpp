@@ -55,10 +55,10 @@ bool ParseExactRow(std::string_view line, int* row, int width)
         p += negative;
         const char* const digits = p;
         std::uint64_t v = 0;
-        for (; p < e && *p >= '0' && *p <= '9'; ++p)
-            if (v <= std::uint64_t(INT_MAX) + 1)
-                v = v * 10 + std::uint64_t(*p - '0');
-        if (p == digits || v > std::uint64_t(INT_MAX) + (negative ? 1 : 0))
+        for (; p < e && unsigned(*p - '0') < 10; ++p)
+            v = v * 10 + std::uint64_t(*p - '0');
+        // Ten digits at most: the writer puts no leading zeros, and more would not fit.
+        if (p == digits || p - digits > 10 || v > std::uint64_t(INT_MAX) + (negative ? 1 : 0))
             return false;
         row[x] = negative ? int(-static_cast<long long>(v)) : int(v);
         while (p < e && IsBlank(*p))
