@@ -1,8 +1,10 @@
 #include "io/BmpExport.h"
 
 #include <algorithm>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <new>
 #include <vector>
 
@@ -13,6 +15,8 @@ namespace {
 // Rows are handed on in pieces of about this size: large enough that each write costs
 // little, small enough to stay in the caches.
 constexpr std::size_t kPieceBytes = 1 << 20;
+// Buffers of the ring: the pieces rendered ahead of the one being written.
+constexpr std::size_t kPiecesAhead = 4;
 
 void Put16(std::uint8_t* p, std::uint32_t v)
 {
@@ -62,11 +66,11 @@ bool WriteBitmapFile(const BitmapExportInput& in, const WriteBytes& write, std::
         return false;
     if (pw == 0 || ph == 0)
         return !progress || progress(ph, ph);
-    // Rows go out bottom-up, which is the order of the file, a piece at a time; the next
-    // piece renders on its own thread while this one is written.
+    // Rows go out bottom-up, which is the order of the file, a piece at a time. One
+    // thread renders the pieces ahead into a ring of buffers while this one writes them.
     const long long perPiece = std::max<long long>(1, (long long)kPieceBytes / stride);
     const long long pieces = (ph + perPiece - 1) / perPiece;
-    std::vector<std::uint8_t> buffers[2];
+    std::vector<std::vector<std::uint8_t>> buffers(kPiecesAhead);
     try {
         for (std::vector<std::uint8_t>& buffer : buffers)
             buffer.assign(std::size_t(std::min(perPiece, ph) * stride), 0);
@@ -76,31 +80,54 @@ bool WriteBitmapFile(const BitmapExportInput& in, const WriteBytes& write, std::
     }
     const std::size_t pixelBytes = std::size_t(3 * pw);
     const auto render = [&](long long piece) {
-        std::uint8_t* row = buffers[piece % 2].data();
+        std::uint8_t* row = buffers[std::size_t(piece) % kPiecesAhead].data();
         const long long top = ph - 1 - piece * perPiece;
-        const long long count = std::min(perPiece, top + 1);
-        for (long long k = 0; k < count; ++k, row += stride) {
+        for (long long k = 0; k < std::min(perPiece, top + 1); ++k, row += stride) {
             rows.Row(top - k, row);
             std::fill(row + pixelBytes, row + stride, std::uint8_t(0));
         }
-        return std::size_t(count * stride);
     };
-    // Without a thread to spare, the piece renders when it is wanted.
-    const auto start = [&](long long piece) {
-        try {
-            return std::async(std::launch::async, render, piece);
-        } catch (const std::system_error&) {
-            return std::async(std::launch::deferred, render, piece);
-        }
-    };
-    std::future<std::size_t> next = start(0);
-    for (long long piece = 0; piece < pieces; ++piece) {
-        const std::size_t used = next.get();
-        if (piece + 1 < pieces)
-            next = start(piece + 1);
-        const long long rowsDone = std::min(ph, (piece + 1) * perPiece);
-        if (!write(buffers[piece % 2].data(), used) || (progress && !progress(rowsDone, ph)))
-            return false;   // the piece in the making is waited for as `next` goes
+    std::mutex mutex;
+    std::condition_variable changed;
+    long long rendered = 0, written = 0;
+    bool stop = false;
+    std::thread renderer;
+    try {
+        renderer = std::thread([&] {
+            for (long long piece = 0; piece < pieces; ++piece) {
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return stop || piece < written + (long long)kPiecesAhead; });
+                    if (stop)
+                        return;
+                }
+                render(piece);
+                std::lock_guard lock(mutex);
+                rendered = piece + 1;
+                changed.notify_all();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: each piece renders when it is wanted.
     }
-    return true;
+    bool ok = true;
+    for (long long piece = 0; ok && piece < pieces; ++piece) {
+        if (renderer.joinable()) {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return rendered > piece; });
+        } else {
+            render(piece);
+        }
+        const long long top = ph - 1 - piece * perPiece;
+        const std::size_t used = std::size_t(std::min(perPiece, top + 1) * stride);
+        ok = write(buffers[std::size_t(piece) % kPiecesAhead].data(), used) &&
+             (!progress || progress(std::min(ph, (piece + 1) * perPiece), ph));
+        std::lock_guard lock(mutex);
+        written = piece + 1;
+        stop = !ok;
+        changed.notify_all();
+    }
+    if (renderer.joinable())
+        renderer.join();
+    return ok;
 }
