@@ -141,6 +141,18 @@ void CopyRow(QRgb* to, const QRgb* from, long long n)
 }
 
 // to[k] = from[2 k] for k < n: a chip at half size. Reads no further than from[2 n - 2].
+// Destination pixels i0 to i0 + n - 1 of a row twice as wide as `from`: pixel i is from[i / 2].
+void DoubleRow(QRgb* to, const QRgb* from, long long i0, long long n)
+{
+    long long k = 0, i = i0 >> 1;
+    if (i0 & 1)
+        to[k++] = from[i++];
+    for (; k + 2 <= n; k += 2, ++i)
+        to[k] = to[k + 1] = from[i];
+    if (k < n)
+        to[k] = from[i];
+}
+
 void HalveRow(QRgb* to, const QRgb* from, long long n)
 {
     long long k = 0;
@@ -176,6 +188,18 @@ void StretchRows(Pixels out, long long ox, long long oy, ConstPixels in, const S
                 HalveRow(to + r * out.stride, from, n);
             else
                 CopyRow(to + r * out.stride, from, n);
+        }
+        return;
+    }
+    if (s.w == 2LL * s.sw) {
+        // Twice the size (the 200 % zoom): every source pixel twice, and rows that
+        // repeat the one above copied.
+        for (qsizetype r = 0; r < rowCount; ++r) {
+            QRgb* row = to + r * out.stride;
+            if (r > 0 && rows[r] == rows[r - 1])
+                CopyRow(row, row - out.stride, n);
+            else
+                DoubleRow(row, in.bits + (s.sy + rows[r]) * in.stride + s.sx, i0, n);
         }
         return;
     }

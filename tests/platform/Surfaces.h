@@ -52,6 +52,8 @@ inline std::vector<StretchCase> StretchCases()
     cases.push_back({-3, -2, 20, 20, -5, -4, 40, 40});       // half size over both origins
     cases.push_back({30, 20, 16, 16, 30, 28, 32, 32});       // half size past the far edges
     cases.push_back({-7, 5, 16, 12, 20, -3, 16, 12});        // same size, clipped everywhere
+    cases.push_back({-3, 1, 34, 18, 2, 1, 17, 9});           // twice the size, cut at an odd pixel
+    cases.push_back({6, -5, 32, 32, -3, 25, 16, 16});        // twice the size over the source's edges
     cases.push_back({40, 30, 10, 10, 0, 0, 7, 7});           // mostly past the destination
     cases.push_back({0, 0, 1 << 20, 3, 0, 0, 1 << 20, 3});   // far wider than both images
     cases.push_back({0, 0, 45, 35, -(1 << 30), 0, 1 << 30, 9});
