@@ -9,6 +9,7 @@
 #include "ui/LayersWindow.h"
 #include "ui/Overview.h"
 #include "ui/PlenwickView.h"
+#include "ui/ToolWindows.h"
 
 namespace {
 // Where the overview's shown state and place are kept in the settings.
@@ -119,7 +120,7 @@ void CMainFrame::ShowOverview()
             m_overview->SetWindowPos(nullptr, GetProfileInt(kOverviewSection, L"Left", 0),
                                      GetProfileInt(kOverviewSection, L"Top", 0), width, height, SWP_NOZORDER);
         else
-            m_overview->PlaceBesideMainWindow();
+            ui::PlaceBesideMainWindow(*m_overview, ui::BesideMain::Bottom);
     }
     ShowWindow(SW_SHOW);
 }

@@ -9,6 +9,7 @@
 #include "platform/Input.h"
 #include "res/Ids.h"
 #include "ui/Scrolling.h"
+#include "ui/ToolWindows.h"
 
 namespace {
 
@@ -46,20 +47,8 @@ CDialogParts::CDialogParts(ChipSet& chipSet)
     // Owned by the main window: a tool window that stays above it and goes with it.
     Create(IDD_PARTS, AfxGetMainWnd());
     ShowWindow(SW_SHOW);
-    PlaceBesideMainWindow();
+    ui::PlaceBesideMainWindow(*this, ui::BesideMain::Top);
     FitWindowToImage();
-}
-
-// The palette opens to the right of the main window, where it hides no part of the map.
-void CDialogParts::PlaceBesideMainWindow()
-{
-    CFrameWnd* frame = AfxGetMainWnd();
-    if (!frame || !frame->IsWindowVisible())
-        return;
-    CRect main, own;
-    frame->GetWindowRect(&main);
-    GetWindowRect(&own);
-    SetWindowPos(nullptr, main.right + 8, main.top, own.Width(), own.Height(), SWP_NOZORDER);
 }
 
 CDialogParts::~CDialogParts()

@@ -57,7 +57,6 @@ protected:
     void OnPartsClose();
 
 private:
-    void PlaceBesideMainWindow();
     void RepaintNow();
     void Scroll(int bar, UINT code, UINT pos);
     ui::WheelScroller m_wheel;

@@ -7,6 +7,7 @@
 #include "document/PlenwickDoc.h"
 #include "platform/Doc.h"
 #include "platform/Frame.h"
+#include "ui/ToolWindows.h"
 #include "platform/Profile.h"
 #include "res/Ids.h"
 
@@ -93,26 +94,12 @@ void CLayersWindow::Show(bool show)
             SetWindowPos(nullptr, GetProfileInt(kSection, L"Left", 0), GetProfileInt(kSection, L"Top", 0), width,
                          height, SWP_NOZORDER);
         else
-            PlaceBesideMainWindow();
+            ui::PlaceBesideMainWindow(*this, ui::BesideMain::Middle);
     }
     m_shown = {};
     Refresh();
     if (CFrameWnd* frame = AfxGetMainWnd())
         frame->ShowWindow(SW_SHOW);
-}
-
-// Right of the main window, halfway down: the palette opens at its top, the overview at
-// its bottom.
-void CLayersWindow::PlaceBesideMainWindow()
-{
-    CFrameWnd* frame = AfxGetMainWnd();
-    if (!frame)
-        return;
-    CRect main, own;
-    frame->GetWindowRect(&main);
-    GetWindowRect(&own);
-    SetWindowPos(nullptr, main.right + 8, main.top + std::max(0, (main.Height() - own.Height()) / 2), own.Width(),
-                 own.Height(), SWP_NOZORDER);
 }
 
 void CLayersWindow::SavePlace() const

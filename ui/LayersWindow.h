@@ -38,7 +38,6 @@ private:
     // The layer shown in a row: rows are top first, layers bottom first.
     int LayerOfRow(int row) const;
     CRect ListRect() const;
-    void PlaceBesideMainWindow();
     void SavePlace() const;
 
     CPlenwickDoc& m_doc;

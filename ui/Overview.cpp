@@ -6,6 +6,7 @@
 #include "document/PlenwickDoc.h"
 #include "document/Settings.h"
 #include "platform/Frame.h"
+#include "ui/ToolWindows.h"
 #include "platform/Input.h"
 #include "res/Ids.h"
 
@@ -63,18 +64,6 @@ void COverview::Show(bool show)
     }
     ShowWindow(SW_SHOW);
     Invalidate(TRUE);
-}
-
-void COverview::PlaceBesideMainWindow()
-{
-    CFrameWnd* frame = AfxGetMainWnd();
-    if (!frame)
-        return;
-    CRect main, own;
-    frame->GetWindowRect(&main);
-    GetWindowRect(&own);
-    SetWindowPos(nullptr, main.right + 8, std::max(main.top, main.bottom - own.Height()), own.Width(), own.Height(),
-                 SWP_NOZORDER);
 }
 
 void COverview::OnCancel()

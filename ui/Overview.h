@@ -17,8 +17,6 @@ public:
     // Shown, the overview follows the view; hidden, it keeps nothing of the map.
     void Show(bool show);
     bool IsShown() const { return m_shown; }
-    // Below the right-hand side of the main window, where the palette is not.
-    void PlaceBesideMainWindow();
 
     // The view's visible part, in client coordinates; empty before the image is built.
     CRect FrameRect() const;
