@@ -33,16 +33,9 @@ double MicrosecondsSince(Clock::time_point start)
 // Every timed run, for min / median / max.
 std::map<std::string, std::vector<double>> g_samples;
 
-void Settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+void Settle() { BenchEditor::Settle(); }
 
-void Repaint()
-{
-    g_editor->view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-}
+void Repaint() { g_editor->Repaint(); }
 
 void Send(QEvent::Type type, Qt::MouseButtons buttons, Qt::MouseButton button, int x, int y)
 {
@@ -65,27 +58,11 @@ void PenPress(int i)
 
 bool Prepare()
 {
-    BenchEditor& ed = *g_editor;
-    const QString path = ed.dir.filePath("chips.bmp");
     QImage image(256, 256, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
-    image.save(path, "BMP");
-    if (!ed.doc->OpenPartsImage(path.toStdWString().c_str()) || !ed.doc->m_pParts)
+    if (!g_editor->OpenBigMap(image, kSide))
         return false;
-    Settle();
-    CPlenwickDoc& doc = *ed.doc;
-    doc.ResizeMap(kSide, kSide, 1);
-    for (int x = 0; x < kSide; ++x) {
-        const std::span<int> chips = doc.m_cells.WriteColumn(std::size_t(x));
-        for (int y = 0; y < kSide; ++y)
-            chips[std::size_t(y)] = (x * 7 + y * 13) % 256;
-    }
-    ed.frame->GetMainWindow()->resize(1300, 900);
-    Settle();
-    ed.view->UpdateScrollRanges();
-    ed.frame->ExecuteCommand(ID_TOOL_PEN);
-    Repaint();
-    return doc.IsModified();
+    return g_editor->doc->IsModified();
 }
 
 // What the UI thread does to start a copy: the snapshot and its side data.

@@ -31,16 +31,9 @@ constexpr double kGridBytes = double(kSide) * kSide * sizeof(int);   // the chip
 
 BenchEditor* g_editor = nullptr;
 
-void Repaint()
-{
-    g_editor->view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-}
+void Repaint() { g_editor->Repaint(); }
 
-void Settle()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+void Settle() { BenchEditor::Settle(); }
 
 long long ResidentBytes()
 {
@@ -76,29 +69,11 @@ void Command(UINT id)
 // A 4096 × 4096 map full of chips under the pen, shown in a 1280 × 800 view.
 bool Prepare()
 {
-    BenchEditor& ed = *g_editor;
-    const QString path = ed.dir.filePath("chips.bmp");
     QImage image(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
             image.setPixel(x, y, qRgb(x, y, (x + y) / 2));
-    image.save(path, "BMP");
-    if (!ed.doc->OpenPartsImage(path.toStdWString().c_str()) || !ed.doc->m_pParts)
-        return false;
-    Settle();
-    CPlenwickDoc& doc = *ed.doc;
-    doc.ResizeMap(kSide, kSide, 1);
-    for (int x = 0; x < kSide; ++x) {
-        const std::span<int> chips = doc.m_cells.WriteColumn(std::size_t(x));
-        for (int y = 0; y < kSide; ++y)
-            chips[std::size_t(y)] = (x * 7 + y * 13) % 256;
-    }
-    ed.frame->GetMainWindow()->resize(1300, 900);
-    Settle();
-    ed.view->UpdateScrollRanges();
-    ed.frame->ExecuteCommand(ID_TOOL_PEN);
-    Repaint();
-    return true;
+    return g_editor->OpenBigMap(image, kSide);
 }
 
 // 8 pen strokes of 10 cells in 10 columns each, then 8 undos and 8 redos: what the
