@@ -54,7 +54,9 @@ TEST(BatchProgress, ShownOnATerminalAndAbsentWhenRedirected)
     ASSERT_TRUE(onTerminal.waitForFinished(120000));
     EXPECT_EQ(onTerminal.exitCode(), 0);
     const QString shown = QString::fromUtf8(onTerminal.readAllStandardOutput());
-    EXPECT_TRUE(shown.startsWith("\r書き出しています… ")) << shown.left(80).toStdString();
+    // On a slow build the load shows its own line first.
+    EXPECT_TRUE(shown.startsWith("\r")) << shown.left(80).toStdString();
+    EXPECT_TRUE(shown.contains("\r書き出しています… ")) << shown.left(80).toStdString();
     EXPECT_TRUE(shown.contains("%\x1b[K\r")) << shown.left(80).toStdString();
     EXPECT_TRUE(shown.endsWith("\r\x1b[K")) << shown.right(40).toStdString();
     EXPECT_FALSE(shown.contains("Error"));
