@@ -38,10 +38,19 @@ void TmxGidSink::Flush()
     if (width == 0 || m_used == 0)
         return;
     const int rows = int(m_used / width);
-    for (std::size_t x = 0; x < width; ++x) {
-        int* column = m_body.cells.WriteColumn(x).data() + m_row;
-        for (int b = 0; b < rows; ++b)
-            column[b] = int(m_band[std::size_t(b) * width + x]);
+    // Across in tiles of columns: each row of a tile is read in one run, and the tile's
+    // columns stay in the cache while its rows are poured into them.
+    constexpr std::size_t kTile = 64;
+    int* columns[kTile];
+    for (std::size_t x0 = 0; x0 < width; x0 += kTile) {
+        const std::size_t n = std::min(kTile, width - x0);
+        for (std::size_t i = 0; i < n; ++i)
+            columns[i] = m_body.cells.WriteColumn(x0 + i).data() + m_row;
+        for (int b = 0; b < rows; ++b) {
+            const std::uint32_t* from = m_band.data() + std::size_t(b) * width + x0;
+            for (std::size_t i = 0; i < n; ++i)
+                columns[i][b] = int(from[i]);
+        }
     }
     // The band fills with whole rows; only a map given too few ids ends inside a row,
     // and Finish refuses that one.
