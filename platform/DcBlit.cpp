@@ -70,6 +70,19 @@ void DrawScaled(QPainter& painter, ConstPixels from, const platform::Stretch& s,
     painter.drawImage(QPoint(int(s.x + p.i0), int(s.y + p.j0)), image, QRect(QPoint(0, 0), size));
 }
 
+// Part p of the stretch from `picture` (whose pixels are `from`) onto a painter: a plain
+// copy at the same size, scaled through the scratch image otherwise.
+void DrawOnPainter(QPainter& painter, const QImage& picture, ConstPixels from, const platform::Stretch& s,
+                   const Part& p, platform::SampleCache& samples)
+{
+    if (s.sw == s.w && s.sh == s.h)
+        painter.drawImage(QPoint(int(s.x + p.i0), int(s.y + p.j0)), picture,
+                          QRect(int(s.sx + p.i0), int(s.sy + p.j0), int(p.i1 - p.i0), int(p.j1 - p.j0)));
+    else
+        DrawScaled(painter, from, s, p, picture.format() == QImage::Format_RGB32 ? QImage::Format_RGB32
+                                                                                 : QImage::Format_ARGB32, samples);
+}
+
 // The picture with pixels of exactly `color` fully transparent, ARGB32 in spread rows;
 // the picture itself when no pixel has the colour (null when it has no transparency).
 QImage Keyed(const QImage& picture, bool ownAlpha, COLORREF color)
@@ -123,11 +136,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, const CDC* source, int
         return TRUE;
 
     if (QPainter* painter = m_impl->painter) {
-        if (sourceWidth == width && sourceHeight == height)
-            painter->drawImage(QPoint(int(x + p.i0), int(y + p.j0)), from->bitmap->image,
-                               QRect(int(sx + p.i0), int(sy + p.j0), int(p.i1 - p.i0), int(p.j1 - p.j0)));
-        else
-            DrawScaled(*painter, from->sourcePx, s, p, QImage::Format_RGB32, m_impl->samples);
+        DrawOnPainter(*painter, from->bitmap->image, from->sourcePx, s, p, m_impl->samples);
         return TRUE;
     }
 
@@ -175,11 +184,7 @@ BOOL CDC::StretchBltAlpha(int x, int y, int width, int height, const CDC* source
     }
 
     if (QPainter* painter = m_impl->painter) {
-        if (sourceWidth == width && sourceHeight == height)
-            painter->drawImage(QPoint(int(x + p.i0), int(y + p.j0)), from->alpha,
-                               QRect(int(sx + p.i0), int(sy + p.j0), int(p.i1 - p.i0), int(p.j1 - p.j0)));
-        else
-            DrawScaled(*painter, from->alphaPx, s, p, QImage::Format_ARGB32, m_impl->samples);
+        DrawOnPainter(*painter, from->alpha, from->alphaPx, s, p, m_impl->samples);
         return TRUE;
     }
 
