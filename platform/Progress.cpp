@@ -30,13 +30,37 @@ struct ProgressState {
     CString label;
     long long total = 0;
     bool cancelled = false;
-    QPointer<QProgressDialog> dialog;   // goes with its owner window if that goes first
-    bool withDialog = false;            // made with a dialog: the seam is not answering
+    bool withDialog = false;            // the seam is not answering: a dialog once it lasts
+    QPointer<QWidget> owner;            // goes with its window, and with it the work's reason
+    bool hadOwner = false;
+    QPointer<QProgressDialog> dialog;   // made only once the work has lasted
+    bool dialogMade = false;
     ~ProgressState() { delete dialog.data(); }
     QElapsedTimer clock, sinceEvents;
 };
 
 }  // namespace platform
+
+namespace {
+
+// Quick work never makes a window: the dialog comes when the work has lasted, at once.
+void ShowDialog(platform::ProgressState& d)
+{
+    d.dialogMade = true;
+    d.dialog = new QProgressDialog(Shown(d.label.Str()), Shown(Translate(TR("Plenwick", "キャンセル"))), 0,
+                                   d.total > 0 ? kScale : 0, d.owner.data());
+    QProgressDialog& dialog = *d.dialog;
+    dialog.setWindowTitle(Shown(AfxGetAppName()));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoReset(false);   // it stays until the work is over, done or not
+    dialog.setAutoClose(false);
+    dialog.setMinimumDuration(0);
+    // Escape and the close box cancel, as the button does.
+    QObject::connect(&dialog, &QDialog::rejected, &dialog, &QProgressDialog::cancel);
+    dialog.show();
+}
+
+}  // namespace
 
 CProgress::CProgress(CWnd* owner, const wchar_t* label, long long total) : m_impl(std::make_unique<platform::ProgressState>())
 {
@@ -45,19 +69,9 @@ CProgress::CProgress(CWnd* owner, const wchar_t* label, long long total) : m_imp
     if (GetModalResponder())
         return;
     CWnd* window = owner ? owner : AfxGetMainWnd();
-    QWidget* parent = window && window->GetTopWidget() ? window->GetTopWidget() : QApplication::activeWindow();
+    m_impl->owner = window && window->GetTopWidget() ? window->GetTopWidget() : QApplication::activeWindow();
+    m_impl->hadOwner = !m_impl->owner.isNull();
     m_impl->withDialog = true;
-    m_impl->dialog = new QProgressDialog(Shown(m_impl->label.Str()), Shown(Translate(TR("Plenwick", "キャンセル"))),
-                                         0, total > 0 ? kScale : 0, parent);
-    QProgressDialog& dialog = *m_impl->dialog;
-    dialog.setWindowTitle(Shown(AfxGetAppName()));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setAutoReset(false);   // it stays until the work is over, done or not
-    dialog.setAutoClose(false);
-    dialog.setMinimumDuration(kShowAfterMs);
-    // Escape and the close box cancel, as the button does.
-    QObject::connect(&dialog, &QDialog::rejected, &dialog, &QProgressDialog::cancel);
-    dialog.setValue(0);   // its clock starts
     m_impl->clock.start();
     m_impl->sinceEvents.start();
 }
@@ -74,23 +88,25 @@ bool CProgress::Step(long long done)
         d.cancelled = responder && !responder->OnProgress(d.label, done, d.total);
         return !d.cancelled;
     }
-    if (!d.dialog) {   // its owner window is gone, and with it the work's reason
+    if ((d.hadOwner && !d.owner) || (d.dialogMade && !d.dialog)) {   // its owner window is gone
         d.cancelled = true;
         return false;
     }
-    // Not before the delay: the toolkit would show the dialog as soon as it guesses that
-    // the work will take longer, which makes a short job flash a window.
-    if (d.total > 0 && (d.dialog->isVisible() || d.clock.elapsed() >= kShowAfterMs)) {
+    if (!d.dialogMade && d.clock.elapsed() >= kShowAfterMs)
+        ShowDialog(d);
+    if (d.dialog && d.total > 0) {
         const long long clamped = std::clamp(done, 0LL, d.total);
         const int value = int(double(clamped) / double(d.total) * kScale);
-        if (value != d.dialog->value() && value > 0)   // setting the start again restarts the clock
+        if (value != d.dialog->value())
             d.dialog->setValue(value);
     }
     if (d.sinceEvents.elapsed() >= kEventsEveryMs) {
-        QCoreApplication::processEvents(d.dialog->isVisible() ? QEventLoop::AllEvents
-                                                              : QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(d.dialog && d.dialog->isVisible() ? QEventLoop::AllEvents
+                                                                           : QEventLoop::ExcludeUserInputEvents);
         d.sinceEvents.restart();
     }
+    if (!d.dialog)
+        return true;
     d.cancelled = d.dialog->wasCanceled();
     if (d.cancelled)
         d.dialog->hide();
