@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "app/PlenwickApp.h"
+#include "bench/BenchReport.h"
 #include "document/PlenwickDoc.h"
 #include "platform/Frame.h"
 #include "res/Ids.h"
@@ -77,23 +78,4 @@ struct BenchEditor {
         Repaint();
         return true;
     }
-};
-
-// Keeps each benchmark's real time (the median when repeated), in its own unit.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                failed = true;
-            else if (run.run_type == Run::RT_Iteration)
-                times.emplace(run.run_name.str(), run.GetAdjustedRealTime());
-            else if (run.aggregate_name == "median")
-                times[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    bool failed = false;
 };

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "bench/BenchReport.h"
 #include "platform/Dc.h"
 
 namespace {
@@ -42,24 +43,6 @@ QImage ChipSetPicture()
         }
     return image;
 }
-
-// The fastest and the median of each benchmark's repetitions: the machine is shared, and
-// the fastest run is the one least disturbed.
-class RepetitionReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                failed = true;
-            else if (run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::vector<double>> times;
-    bool failed = false;
-};
 
 struct Surfaces {
     CDC translucent, opaque, dest;
@@ -146,13 +129,13 @@ int main(int argc, char** argv)
     Surfaces surfaces;
     g_surfaces = &surfaces;
     benchmark::Initialize(&argc, argv);
-    RepetitionReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     // Fastest and median, in microseconds a pass.
     const auto time = [&](const char* name, bool median) {
-        auto it = reporter.times.find(name);
-        if (it == reporter.times.end() || it->second.empty())
+        auto it = reporter.repetitions.find(name);
+        if (it == reporter.repetitions.end() || it->second.empty())
             return 0.0;
         std::vector<double> t = it->second;
         std::sort(t.begin(), t.end());

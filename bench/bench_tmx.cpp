@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchReport.h"
 #include "io/MapFile.h"
 #include "io/Tmx.h"
 #include "io/XmlParser.h"
@@ -133,19 +134,6 @@ BENCHMARK(BM_ParseMapFile)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadTmx)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ParseXmlOnly)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the time of every repetition of each benchmark to compare them afterwards.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::vector<double>> times;
-};
-
 struct Spread {
     double min, median, max;
 };
@@ -163,10 +151,10 @@ Spread SpreadOf(std::vector<double> times)
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::map<std::string, Spread> t;
-    for (const auto& [name, times] : reporter.times) {
+    for (const auto& [name, times] : reporter.repetitions) {
         t[name] = SpreadOf(times);
         std::printf("%-16s min %4.0f ms, median %4.0f ms, max %4.0f ms\n", name.c_str(), t[name].min,
                     t[name].median, t[name].max);
