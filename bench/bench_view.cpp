@@ -203,10 +203,9 @@ void CentreOfTheBigMap()
     }
 }
 
-// One wheel notch on the big map at 200 %, repaint included: three rows down, then up.
-void BM_WheelNotch(benchmark::State& state)
+// Wheel notches over the view, repaint included: three rows down, then up.
+void WheelNotches(benchmark::State& state)
 {
-    CentreOfTheBigMap();
     CRect client;
     g_editor->view->GetClientRect(&client);
     int angle = -120;
@@ -215,6 +214,13 @@ void BM_WheelNotch(benchmark::State& state)
         g_editor->view->RedrawWindow(&client, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         angle = -angle;
     }
+}
+
+// One wheel notch on the big map at 200 %.
+void BM_WheelNotch(benchmark::State& state)
+{
+    CentreOfTheBigMap();
+    WheelNotches(state);
     if (g_editor->view->GetScrollPos(SB_VERT) != 4096 * 33 / 2 && g_editor->view->GetScrollPos(SB_VERT) != 4096 * 33 / 2 + 99)
         state.SkipWithError("the wheel did not scroll by three rows");
 }
@@ -288,14 +294,7 @@ void BM_WheelNotchFourLayers(benchmark::State& state)
     PrepareLayeredMap(2.0);
     if (g_editor->doc->LayerCount() != 4)
         state.SkipWithError("the map does not have four layers");
-    CRect client;
-    g_editor->view->GetClientRect(&client);
-    int angle = -120;
-    for (auto _ : state) {
-        Turn(angle, Qt::NoModifier);
-        g_editor->view->RedrawWindow(&client, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        angle = -angle;
-    }
+    WheelNotches(state);
 }
 BENCHMARK(BM_WheelNotchFourLayers)->Apply(Spread)->Unit(benchmark::kMicrosecond);
 
